@@ -1,0 +1,18 @@
+// The program: the launcher first, as the main window, then the hidden game window.
+#include "launcher/StartForm.h"
+#include "platform/Application.h"
+#include "shell/MainForm.h"
+
+int main() {
+  using namespace sc;
+  TApplication& app = Application();
+  app.Title = "Stormcrest";
+  app.HelpFile = "SkylanceLight.hlp";
+  TStartForm launcher;
+  TMainForm game(true);
+  launcher.SetGame(&game);
+  game.FormCreate();
+  launcher.Show();
+  app.Run();
+  return 0;
+}

@@ -1,0 +1,266 @@
+#include "launcher/IniUnit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/OS.h"
+
+namespace sc {
+
+namespace {
+
+constexpr size_t MaxValueBytes = 1023;  // what a 1024-byte buffer with its NUL holds
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Case-blind for ASCII letters; a Shift-JIS character's trail byte may look
+// like a letter, so both bytes of a character must match exactly.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One line of the file: its text is [Begin, End), its line break runs to Next.
+struct TLine {
+  size_t Begin, End, Next;
+};
+
+std::vector<TLine> SplitLines(const std::string& text) {
+  std::vector<TLine> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) {
+      lines.push_back({pos, text.size(), text.size()});
+      break;
+    }
+    size_t end = nl > pos && text[nl - 1] == '\r' ? nl - 1 : nl;
+    lines.push_back({pos, end, nl + 1});
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+bool ParseSection(std::string_view line, std::string_view& name) {
+  std::string_view s = line;
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  if (s.empty() || s.front() != '[') return false;
+  size_t close = s.find(']');
+  if (close == std::string_view::npos) return false;
+  name = s.substr(1, close - 1);
+  return true;
+}
+
+bool ParseKey(std::string_view line, std::string_view& key, std::string_view& value) {
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = Trim(line.substr(0, eq));
+  value = Trim(line.substr(eq + 1));
+  return true;
+}
+
+// Where a section and a key were found in a file's lines.
+struct TPlace {
+  bool SectionFound = false;
+  size_t LastSectionLine = 0;  // the section's header or its last line that is not blank
+  bool KeyFound = false;
+  size_t KeyLine = 0;
+  std::string_view Key, Value;  // both within the file's text
+};
+
+TPlace Locate(const std::string& text, const std::vector<TLine>& lines, std::string_view section,
+              std::string_view key) {
+  TPlace place;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line(text.data() + lines[i].Begin, lines[i].End - lines[i].Begin);
+    std::string_view name;
+    if (ParseSection(line, name)) {
+      if (place.SectionFound) break;  // only the first section of that name counts
+      if (SameName(name, section)) {
+        place.SectionFound = true;
+        place.LastSectionLine = i;
+      }
+      continue;
+    }
+    if (!place.SectionFound) continue;
+    if (!Trim(line).empty()) place.LastSectionLine = i;
+    std::string_view k, v;
+    if (ParseKey(line, k, v) && SameName(k, key)) {
+      place.KeyFound = true;
+      place.KeyLine = i;
+      place.Key = k;
+      place.Value = v;
+      break;
+    }
+  }
+  return place;
+}
+
+// Reads the whole file; false with errno set when it cannot.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string ReadIniFile(const std::string& path) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) text.clear();
+  return text;
+}
+
+[[noreturn]] void RaiseWriteError(const std::string& path) { throw EIniWriteError(path + " に書き込めません"); }
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+bool ParseInt32(std::string text, int32_t& out) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text = "$" + text.substr(2);
+  if (text.empty()) return false;
+  if (text[0] == '$') {
+    if (text.size() == 1) return false;
+    uint64_t v = 0;
+    for (size_t i = 1; i < text.size(); ++i) {
+      char c = text[i];
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+      if (digit < 0) return false;
+      v = v * 16 + static_cast<uint64_t>(digit);
+      if (v > UINT32_MAX) return false;
+    }
+    out = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+  }
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string ResolveIniPath(const std::string& fileName) {
+  if (fileName.find('/') != std::string::npos) return fileName;
+  return ProgramFolder() + fileName;
+}
+
+std::string IniReadString(const std::string& fileName, const std::string& section, const std::string& key,
+                          const std::string& def) {
+  std::string text = ReadIniFile(ResolveIniPath(fileName));
+  TPlace place = Locate(text, SplitLines(text), section, key);
+  std::string_view value = place.KeyFound ? place.Value : std::string_view(def);
+  if (place.KeyFound && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value.substr(0, MaxValueBytes));
+}
+
+int32_t IniReadInteger(const std::string& fileName, const std::string& section, const std::string& key,
+                       int32_t def) {
+  int32_t value;
+  return ParseInt32(IniReadString(fileName, section, key, ""), value) ? value : def;
+}
+
+bool IniReadBool(const std::string& fileName, const std::string& section, const std::string& key, bool def) {
+  return IniReadInteger(fileName, section, key, def ? 1 : 0) != 0;
+}
+
+void IniWriteString(const std::string& fileName, const std::string& section, const std::string& key,
+                    const std::string& value) {
+  std::string path = ResolveIniPath(fileName);
+  if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+      section.find(']') != std::string::npos || key.find('=') != std::string::npos || key.front() == '[')
+    RaiseWriteError(path);
+
+  struct stat st {};
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) RaiseWriteError(path);
+  std::string text;
+  // A file that is there but cannot be read would be lost by rewriting it.
+  if (exists && !ReadWholeFile(path, text)) RaiseWriteError(path);
+
+  std::vector<TLine> lines = SplitLines(text);
+  size_t firstBreak = text.find('\n');
+  std::string eol = firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+  TPlace place = Locate(text, lines, section, key);
+  if (place.KeyFound) {
+    // The key keeps its spelling and indentation; the rest of the line is the new value.
+    size_t from = static_cast<size_t>(place.Key.data() - text.data());
+    std::string entry = std::string(place.Key) + "=" + value;
+    text.replace(from, lines[place.KeyLine].End - from, entry);
+  } else if (place.SectionFound) {
+    const TLine& line = lines[place.LastSectionLine];
+    std::string entry = key + "=" + value + eol;
+    if (line.Next == line.End) entry = eol + entry;  // the last line of the file had no line break
+    text.insert(line.Next, entry);
+  } else {
+    if (!text.empty() && text.back() != '\n') text += eol;
+    text += "[" + section + "]" + eol + key + "=" + value + eol;
+  }
+  if (!ReplaceFileContents(path, text.data(), text.size())) RaiseWriteError(path);
+}
+
+void IniWriteInteger(const std::string& fileName, const std::string& section, const std::string& key,
+                     int32_t value) {
+  IniWriteString(fileName, section, key, std::to_string(value));
+}
+
+void IniWriteBool(const std::string& fileName, const std::string& section, const std::string& key, bool value) {
+  IniWriteString(fileName, section, key, value ? "1" : "0");
+}
+
+}  // namespace sc

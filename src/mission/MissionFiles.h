@@ -1,0 +1,36 @@
+#pragma once
+// Mission files (.mis, .cap, .map) on disk: the record image in one block.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mission/MissionRecord.h"
+
+namespace sc {
+
+// A mission file that cannot be read in full, or written. what() is the
+// message to show the player (UTF-8).
+class EMissionFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the first 399796 bytes of the file into the record; longer files
+// are accepted. The file is opened for reading only, so a read-only file
+// reads. Throws EMissionFileError (the wrong-format message, naming the path
+// as given) when the file cannot be opened or is short; the record's
+// contents must not be used then.
+void ReadMissionFile(TMissionRecord& record, const std::string& path);
+
+// Creates or replaces the file with the record image. Throws
+// EMissionFileError naming the path when the file cannot be written.
+void WriteMissionFile(const TMissionRecord& record, const std::string& path);
+
+// The files matching "*.mis" (without regard to case) directly in a folder,
+// as full paths, in the order the file system gives them. An empty folder
+// name lists nothing.
+std::vector<std::string> ListMissionFiles(const std::string& folder);
+// The same for the program folder.
+std::vector<std::string> ListMissionFiles();
+
+}  // namespace sc

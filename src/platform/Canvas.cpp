@@ -1,0 +1,116 @@
+#include "platform/Canvas.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+#include <mutex>
+#include <stdexcept>
+#include <tuple>
+
+namespace sc {
+
+int32_t PointsToPixels(int32_t points) { return (std::abs(points) * 96 + 36) / 72; }
+
+std::string FindFontFile(const std::string& family, bool bold) {
+  std::string name = family;
+  if (name.empty() || name == "ＭＳ Ｐゴシック" || name == "ＭＳ ゴシック" || name == "MS PGothic") name = "IPAPGothic";
+  if (name == "ＭＳ 明朝" || name == "ＭＳ Ｐ明朝" || name == "MS Mincho") name = "IPAMincho";
+  static std::map<std::pair<std::string, bool>, std::string> cache;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  auto key = std::make_pair(name, bold);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::string file;
+  if (FcInit()) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    if (match) {
+      FcChar8* path = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+  }
+  cache[key] = file;
+  return file;
+}
+
+namespace {
+
+TTF_Font* OpenFont(const TFont& font) {
+  static std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts;
+  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+  int px = PointsToPixels(font.Size);
+  auto key = std::make_tuple(font.Name, px, font.Bold);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  std::string file = FindFontFile(font.Name, font.Bold);
+  if (file.empty()) throw std::runtime_error("font not found: " + font.Name);
+  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  if (!f) throw std::runtime_error("cannot open font " + file + ": " + TTF_GetError());
+  if (font.Bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  fonts[key] = f;
+  return f;
+}
+
+}  // namespace
+
+int32_t TCanvas::TextWidth(const std::string& text) {
+  int w = 0, h = 0;
+  if (text.empty()) return 0;
+  TTF_SizeUTF8(OpenFont(Font), text.c_str(), &w, &h);
+  return w;
+}
+
+int32_t TCanvas::TextHeight(const std::string&) { return TTF_FontHeight(OpenFont(Font)); }
+
+void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  if (text.empty()) return;
+  TTF_Font* f = OpenFont(Font);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  if (!s) return;
+  if (Brush.Style == TBrushStyle::Solid) surface_.FillRect(Bounds(x, y, s->w, s->h), surface_.ColourOf(Brush.Color));
+  // The blended picture is ARGB; its alpha is the coverage.
+  std::vector<uint8_t> mask(static_cast<size_t>(s->w) * s->h);
+  SDL_LockSurface(s);
+  for (int row = 0; row < s->h; ++row) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + row * s->pitch);
+    for (int col = 0; col < s->w; ++col) {
+      uint8_t r, g, b, a;
+      SDL_GetRGBA(in[col], s->format, &r, &g, &b, &a);
+      mask[static_cast<size_t>(row) * s->w + col] = a;
+    }
+  }
+  SDL_UnlockSurface(s);
+  surface_.BlendMask(x, y, mask.data(), s->w, s->w, s->h, Font.Color);
+  SDL_FreeSurface(s);
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+  surface_.Line(penX_, penY_, x, y, surface_.ColourOf(Pen.Color), Pen.Width);
+  penX_ = x;
+  penY_ = y;
+}
+
+void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  surface_.Ellipse({x1, y1, x2, y2}, surface_.ColourOf(Pen.Color), Brush.Style == TBrushStyle::Solid,
+                   surface_.ColourOf(Brush.Color), Pen.Width);
+}
+
+void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  if (Brush.Style == TBrushStyle::Solid) surface_.FillRect({x1, y1, x2, y2}, surface_.ColourOf(Brush.Color));
+  surface_.FrameRect({x1, y1, x2, y2}, surface_.ColourOf(Pen.Color), Pen.Width);
+}
+
+void TCanvas::FillRect(const TRect& r) { surface_.FillRect(r, surface_.ColourOf(Brush.Color)); }
+void TCanvas::FrameRect(const TRect& r) { surface_.FrameRect(r, surface_.ColourOf(Brush.Color), 1); }
+
+}  // namespace sc

@@ -1,0 +1,96 @@
+#include "platform/DXImageList.h"
+
+#include <strings.h>
+
+#include "platform/Archive.h"
+
+namespace sc {
+
+int32_t TPictureCollectionItem::PatternCount() const {
+  int32_t pw = PatternWidth(), ph = PatternHeight();
+  if (pw <= 0 || ph <= 0) return 0;
+  return (width_ / pw) * (height_ / ph);
+}
+
+TRect TPictureCollectionItem::PatternRect(int32_t pattern) const {
+  int32_t pw = PatternWidth(), ph = PatternHeight();
+  int32_t count = PatternCount();
+  if (count <= 0) return {0, 0, 0, 0};
+  pattern %= count;
+  if (pattern < 0) pattern += count;
+  int32_t perRow = width_ / pw;
+  int32_t x = (pattern % perRow) * pw, y = (pattern / perRow) * ph;
+  return Bounds(x, y, pw, ph);
+}
+
+void TPictureCollectionItem::SetPicture(int32_t width, int32_t height, std::vector<uint8_t> pixels,
+                                        const TPalette& palette) {
+  if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height)
+    throw std::invalid_argument("picture size does not match its pixels");
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(pixels);
+  palette_ = palette;
+  for (int i = 0; i < 256; ++i) lut565_[i] = Rgb565(palette[i].peRed, palette[i].peGreen, palette[i].peBlue);
+}
+
+void TPictureCollectionItem::AssignPicture(const TPictureCollectionItem& other) {
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  lut565_ = other.lut565_;
+  palette_ = other.palette_;
+  Transparent = other.Transparent;
+  TransparentColor = other.TransparentColor;
+}
+
+void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
+  TRect r = PatternRect(pattern);
+  if (r.Empty()) return;
+  dest.BlitIndexed(x, y, pixels_.data(), width_, r, Transparent ? TransparentColor : -1, lut565_.data());
+}
+
+void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& rect, int32_t pattern) const {
+  TRect r = PatternRect(pattern);
+  if (r.Empty()) return;
+  dest.StretchIndexed(rect, pixels_.data(), width_, r, Transparent ? TransparentColor : -1, lut565_.data());
+}
+
+TPictureCollectionItem& TPictureCollection::Add() {
+  items_.push_back(std::make_unique<TPictureCollectionItem>());
+  return *items_.back();
+}
+
+int32_t TPictureCollection::IndexOf(const std::string& name) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (strcasecmp(items_[i]->Name.c_str(), name.c_str()) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+TPictureCollectionItem& TPictureCollection::Find(const std::string& name) {
+  int32_t i = IndexOf(name);
+  if (i < 0) throw EImageNotFound("画像 \"" + name + "\" が見つかりません");
+  return *items_[i];
+}
+
+void TPictureCollection::MakeColorTable() {
+  if (!items_.empty()) ColorTable = items_.front()->Palette();
+}
+
+void TDXImageList::LoadFromFile(const std::string& path) {
+  TImageArchive archive = ReadImageArchive(path);
+  TPictureCollection loaded;
+  for (auto& img : archive.Images) {
+    TPictureCollectionItem& item = loaded.Add();
+    item.Name = img.Name;
+    item.SetPatternWidth(img.PatternWidth);
+    item.SetPatternHeight(img.PatternHeight);
+    item.Transparent = img.TransparentIndex >= 0;
+    item.TransparentColor = img.TransparentIndex >= 0 ? img.TransparentIndex : 0;
+    item.SetPicture(img.Picture.Width, img.Picture.Height, std::move(img.Picture.Pixels), archive.Palette);
+  }
+  loaded.ColorTable = archive.Palette;
+  Items = std::move(loaded);
+}
+
+}  // namespace sc

@@ -1,0 +1,81 @@
+#pragma once
+// Named picture collections loaded from an image archive.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace sc {
+
+class EImageNotFound : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// One picture cut into equal patterns, left to right then top to bottom.
+class TPictureCollectionItem {
+public:
+  std::string Name;
+  bool Transparent = false;
+  int32_t TransparentColor = 0;  // palette index
+  bool SystemMemory = true;      // where the picture lives; copies made at start sit in video memory
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  // A pattern size of 0 means the picture's full size.
+  int32_t PatternWidth() const { return patternWidth_ > 0 ? patternWidth_ : width_; }
+  int32_t PatternHeight() const { return patternHeight_ > 0 ? patternHeight_ : height_; }
+  void SetPatternWidth(int32_t w) { patternWidth_ = w; }
+  void SetPatternHeight(int32_t h) { patternHeight_ = h; }
+  int32_t PatternCount() const;
+  TRect PatternRect(int32_t pattern) const;
+
+  void SetPicture(int32_t width, int32_t height, std::vector<uint8_t> pixels, const TPalette& palette);
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  const TPalette& Palette() const { return palette_; }
+  uint8_t PixelIndex(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  // Copies picture, transparency and palette of another item (not its name or pattern size).
+  void AssignPicture(const TPictureCollectionItem& other);
+
+  // Draws a pattern (taken modulo the pattern count) with its top-left at (x, y).
+  void Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const;
+  void StretchDraw(TSurface& dest, const TRect& rect, int32_t pattern) const;
+
+private:
+  int32_t width_ = 0, height_ = 0, patternWidth_ = 0, patternHeight_ = 0;
+  std::vector<uint8_t> pixels_;
+  TPalette palette_{};
+  std::vector<uint16_t> lut565_ = std::vector<uint16_t>(256, 0);
+};
+
+class TPictureCollection {
+public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  TPictureCollectionItem& operator[](int32_t i) { return *items_.at(i); }
+  const TPictureCollectionItem& operator[](int32_t i) const { return *items_.at(i); }
+  TPictureCollectionItem& Add();
+  // Index of the first item with that name regardless of case, or -1.
+  int32_t IndexOf(const std::string& name) const;
+  // Raises EImageNotFound naming the image when it is missing.
+  TPictureCollectionItem& Find(const std::string& name);
+  void Clear() { items_.clear(); }
+
+  TPalette ColorTable{};
+  void MakeColorTable();  // the colour table is the first picture's palette
+
+private:
+  std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
+};
+
+class TDXImageList {
+public:
+  TPictureCollection Items;
+  // Loads an image archive; on an error the list is left as it was.
+  void LoadFromFile(const std::string& path);
+  // Pictures are kept in memory, so nothing is ever lost; kept for the order of start-up.
+  void Restore() {}
+};
+
+}  // namespace sc

@@ -1,0 +1,264 @@
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace sc {
+
+uint8_t NearestPaletteIndex(const TPalette& palette, TRGB c) {
+  int best = 0;
+  int bestDist = 1 << 30;
+  for (int i = 0; i < 256; ++i) {
+    int dr = palette[i].peRed - c.r, dg = palette[i].peGreen - c.g, db = palette[i].peBlue - c.b;
+    int d = dr * dr + dg * dg + db * db;
+    if (d < bestDist) {
+      bestDist = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+uint8_t TNearestColour::operator()(TRGB c) const {
+  int key = ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
+  // Exact colours are looked up directly, so palette entries map to themselves.
+  int16_t& slot = cache_[key];
+  if (slot >= 0) {
+    const TPaletteEntry& e = palette_[slot];
+    if (e.peRed == c.r && e.peGreen == c.g && e.peBlue == c.b) return static_cast<uint8_t>(slot);
+  }
+  uint8_t i = NearestPaletteIndex(palette_, c);
+  slot = i;
+  return i;
+}
+
+TSurface::TSurface(int32_t width, int32_t height, int32_t bitCount, std::shared_ptr<const TPalette> palette)
+    : width_(std::max(0, width)), height_(std::max(0, height)), bits_(bitCount) {
+  if (bits_ != 8 && bits_ != 16) throw std::invalid_argument("surface bit count must be 8 or 16");
+  if (bits_ == 8)
+    pixels8_.assign(static_cast<size_t>(width_) * height_, 0);
+  else
+    pixels16_.assign(static_cast<size_t>(width_) * height_, 0);
+  SetPalette(palette ? std::move(palette) : std::make_shared<TPalette>());
+}
+
+void TSurface::SetPalette(std::shared_ptr<const TPalette> palette) {
+  palette_ = std::move(palette);
+  nearest_ = std::make_shared<TNearestColour>(*palette_);
+}
+
+uint32_t TSurface::ColourOf(TRGB c) const {
+  if (bits_ == 16) return Rgb565(c.r, c.g, c.b);
+  return (*nearest_)(c);
+}
+
+TRGB TSurface::RgbOf(uint32_t native) const {
+  if (bits_ == 16) {
+    uint8_t r = (native >> 11) & 31, g = (native >> 5) & 63, b = native & 31;
+    return {static_cast<uint8_t>((r << 3) | (r >> 2)), static_cast<uint8_t>((g << 2) | (g >> 4)),
+            static_cast<uint8_t>((b << 3) | (b >> 2))};
+  }
+  const TPaletteEntry& e = (*palette_)[native & 255];
+  return {e.peRed, e.peGreen, e.peBlue};
+}
+
+uint32_t TSurface::Pixel(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return bits_ == 8 ? Row8(y)[x] : Row16(y)[x];
+}
+
+void TSurface::SetPixel(int32_t x, int32_t y, uint32_t native) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (bits_ == 8)
+    Row8(y)[x] = static_cast<uint8_t>(native);
+  else
+    Row16(y)[x] = static_cast<uint16_t>(native);
+}
+
+void TSurface::Fill(uint32_t native) { FillRect(ClipRect(), native); }
+
+void TSurface::FillRect(const TRect& r, uint32_t native) {
+  int32_t x0 = std::max(r.Left, 0), x1 = std::min(r.Right, width_);
+  int32_t y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, height_);
+  if (x0 >= x1) return;
+  for (int32_t y = y0; y < y1; ++y) {
+    if (bits_ == 8)
+      std::fill(Row8(y) + x0, Row8(y) + x1, static_cast<uint8_t>(native));
+    else
+      std::fill(Row16(y) + x0, Row16(y) + x1, static_cast<uint16_t>(native));
+  }
+}
+
+namespace {
+
+// Clips a blit of srcRect placed at (x, y) to the destination; returns false when nothing is left.
+bool ClipBlit(int32_t& x, int32_t& y, TRect& src, int32_t destW, int32_t destH) {
+  if (x < 0) { src.Left -= x; x = 0; }
+  if (y < 0) { src.Top -= y; y = 0; }
+  if (x + src.Width() > destW) src.Right = src.Left + (destW - x);
+  if (y + src.Height() > destH) src.Bottom = src.Top + (destH - y);
+  return !src.Empty();
+}
+
+}  // namespace
+
+void TSurface::Draw(int32_t x, int32_t y, const TSurface& src, const TRect& srcRect, bool transparent, uint32_t key) {
+  if (src.bits_ != bits_) throw std::invalid_argument("surface copy between different bit counts");
+  TRect s = srcRect;
+  s.Left = std::max(s.Left, 0);
+  s.Top = std::max(s.Top, 0);
+  s.Right = std::min(s.Right, src.width_);
+  s.Bottom = std::min(s.Bottom, src.height_);
+  x += s.Left - srcRect.Left;
+  y += s.Top - srcRect.Top;
+  if (s.Empty() || !ClipBlit(x, y, s, width_, height_)) return;
+  for (int32_t row = 0; row < s.Height(); ++row) {
+    if (bits_ == 8) {
+      const uint8_t* in = src.Row8(s.Top + row) + s.Left;
+      uint8_t* out = Row8(y + row) + x;
+      for (int32_t i = 0; i < s.Width(); ++i)
+        if (!transparent || in[i] != key) out[i] = in[i];
+    } else {
+      const uint16_t* in = src.Row16(s.Top + row) + s.Left;
+      uint16_t* out = Row16(y + row) + x;
+      for (int32_t i = 0; i < s.Width(); ++i)
+        if (!transparent || in[i] != key) out[i] = in[i];
+    }
+  }
+}
+
+void TSurface::BlitIndexed(int32_t x, int32_t y, const uint8_t* pixels, int32_t pitch, const TRect& srcRect,
+                           int32_t transparentIndex, const uint16_t* lut565) {
+  TRect s = srcRect;
+  if (!ClipBlit(x, y, s, width_, height_)) return;
+  for (int32_t row = 0; row < s.Height(); ++row) {
+    const uint8_t* in = pixels + static_cast<size_t>(s.Top + row) * pitch + s.Left;
+    if (bits_ == 8) {
+      uint8_t* out = Row8(y + row) + x;
+      if (transparentIndex < 0) {
+        std::copy(in, in + s.Width(), out);
+      } else {
+        for (int32_t i = 0; i < s.Width(); ++i)
+          if (in[i] != transparentIndex) out[i] = in[i];
+      }
+    } else {
+      uint16_t* out = Row16(y + row) + x;
+      for (int32_t i = 0; i < s.Width(); ++i)
+        if (in[i] != transparentIndex) out[i] = lut565[in[i]];
+    }
+  }
+}
+
+void TSurface::StretchIndexed(const TRect& dest, const uint8_t* pixels, int32_t pitch, const TRect& srcRect,
+                              int32_t transparentIndex, const uint16_t* lut565) {
+  if (dest.Empty() || srcRect.Empty()) return;
+  int32_t y0 = std::max(dest.Top, 0), y1 = std::min(dest.Bottom, height_);
+  int32_t x0 = std::max(dest.Left, 0), x1 = std::min(dest.Right, width_);
+  for (int32_t y = y0; y < y1; ++y) {
+    int32_t sy = srcRect.Top + static_cast<int32_t>(static_cast<int64_t>(y - dest.Top) * srcRect.Height() / dest.Height());
+    const uint8_t* in = pixels + static_cast<size_t>(sy) * pitch;
+    for (int32_t x = x0; x < x1; ++x) {
+      int32_t sx = srcRect.Left + static_cast<int32_t>(static_cast<int64_t>(x - dest.Left) * srcRect.Width() / dest.Width());
+      uint8_t v = in[sx];
+      if (v == transparentIndex) continue;
+      if (bits_ == 8)
+        Row8(y)[x] = v;
+      else
+        Row16(y)[x] = lut565[v];
+    }
+  }
+}
+
+void TSurface::Dot(int32_t x, int32_t y, uint32_t native, int32_t penWidth) {
+  if (penWidth <= 1) {
+    SetPixel(x, y, native);
+    return;
+  }
+  int32_t h = penWidth / 2;
+  FillRect(Bounds(x - h, y - h, penWidth, penWidth), native);
+}
+
+void TSurface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t native, int32_t penWidth) {
+  // Bresenham; like the system's LineTo the end point itself is not drawn,
+  // but a wide pen leaves its dot even on a line of no length.
+  if (x0 == x1 && y0 == y1) {
+    if (penWidth > 1) Dot(x0, y0, native, penWidth);
+    return;
+  }
+  int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int32_t err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    Dot(x0, y0, native, penWidth);
+    int32_t e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x0 += sx; }
+    if (e2 <= dx) { err += dx; y0 += sy; }
+  }
+}
+
+void TSurface::HSpan(int32_t x0, int32_t x1, int32_t y, uint32_t native) { FillRect({x0, y, x1, y + 1}, native); }
+
+void TSurface::Ellipse(const TRect& b, uint32_t penNative, bool filled, uint32_t fillNative, int32_t penWidth) {
+  if (b.Width() <= 0 || b.Height() <= 0) return;
+  double cx = (b.Left + b.Right - 1) / 2.0, cy = (b.Top + b.Bottom - 1) / 2.0;
+  double rx = (b.Width() - 1) / 2.0, ry = (b.Height() - 1) / 2.0;
+  std::vector<TPoint> ends(b.Height());  // left and right end of each row
+  for (int32_t y = b.Top; y < b.Bottom; ++y) {
+    double t = ry > 0 ? (y - cy) / ry : 0;
+    double w = t * t <= 1 ? rx * std::sqrt(1 - t * t) : 0;
+    ends[y - b.Top] = {static_cast<int32_t>(std::lround(cx - w)), static_cast<int32_t>(std::lround(cx + w))};
+  }
+  if (filled)
+    for (int32_t y = b.Top; y < b.Bottom; ++y) HSpan(ends[y - b.Top].x, ends[y - b.Top].y + 1, y, fillNative);
+  // Outline: the top and bottom rows whole, the sides joined row to row so the curve has no gaps.
+  for (int32_t x = ends.front().x; x <= ends.front().y; ++x) Dot(x, b.Top, penNative, penWidth);
+  for (int32_t x = ends.back().x; x <= ends.back().y; ++x) Dot(x, b.Bottom - 1, penNative, penWidth);
+  for (int32_t i = 1; i < b.Height(); ++i) {
+    int32_t y = b.Top + i;
+    Line(ends[i - 1].x, y - 1, ends[i].x, y, penNative, penWidth);
+    Line(ends[i - 1].y, y - 1, ends[i].y, y, penNative, penWidth);
+    Dot(ends[i].x, y, penNative, penWidth);
+    Dot(ends[i].y, y, penNative, penWidth);
+  }
+}
+
+void TSurface::FrameRect(const TRect& r, uint32_t native, int32_t penWidth) {
+  for (int32_t i = 0; i < penWidth; ++i) {
+    FillRect({r.Left + i, r.Top + i, r.Right - i, r.Top + i + 1}, native);
+    FillRect({r.Left + i, r.Bottom - i - 1, r.Right - i, r.Bottom - i}, native);
+    FillRect({r.Left + i, r.Top + i, r.Left + i + 1, r.Bottom - i}, native);
+    FillRect({r.Right - i - 1, r.Top + i, r.Right - i, r.Bottom - i}, native);
+  }
+}
+
+void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, TRGB c) {
+  uint32_t native = ColourOf(c);
+  for (int32_t row = 0; row < h; ++row) {
+    int32_t dy = y + row;
+    if (dy < 0 || dy >= height_) continue;
+    const uint8_t* m = mask + static_cast<size_t>(row) * pitch;
+    for (int32_t col = 0; col < w; ++col) {
+      int32_t dx = x + col;
+      if (dx < 0 || dx >= width_ || m[col] == 0) continue;
+      if (bits_ == 8) {
+        if (m[col] >= 128) Row8(dy)[dx] = static_cast<uint8_t>(native);
+      } else {
+        uint16_t& p = Row16(dy)[dx];
+        if (m[col] == 255) {
+          p = static_cast<uint16_t>(native);
+          continue;
+        }
+        TRGB d = RgbOf(p);
+        int a = m[col];
+        p = Rgb565(static_cast<uint8_t>((c.r * a + d.r * (255 - a)) / 255),
+                   static_cast<uint8_t>((c.g * a + d.g * (255 - a)) / 255),
+                   static_cast<uint8_t>((c.b * a + d.b * (255 - a)) / 255));
+      }
+    }
+  }
+}
+
+}  // namespace sc

@@ -1,0 +1,228 @@
+#include "platform/Sprites.h"
+
+#include <algorithm>
+
+#include "platform/DXImageList.h"
+#include "platform/Numbers.h"
+
+namespace sc {
+
+// --- TSprite ---------------------------------------------------------------
+
+TSprite::TSprite(TSpriteEngine* engine) : engine_(engine) {
+  if (engine_) engine_->Add(this);
+}
+
+TSprite::~TSprite() {
+  if (engine_) engine_->Remove(this);
+}
+
+void TSprite::HandleCollision(TSprite*, bool&) {}
+void TSprite::Render() {}
+void TSprite::Advance(int32_t) {}
+bool TSprite::HitTest(TSprite*) { return true; }
+
+TRect TSprite::BoundsOf() const {
+  return Bounds(static_cast<int32_t>(Trunc(X)), static_cast<int32_t>(Trunc(Y)), Width, Height);
+}
+
+bool TSprite::OnScreen(const TRect& screen) const {
+  return OverlapRect(screen, Bounds(ScreenX(), ScreenY(), Width, Height));
+}
+
+int32_t TSprite::ScreenX() const { return static_cast<int32_t>(Trunc(X + (engine_ ? engine_->X : 0))); }
+int32_t TSprite::ScreenY() const { return static_cast<int32_t>(Trunc(Y + (engine_ ? engine_->Y : 0))); }
+
+void TSprite::SetZ(int32_t z) {
+  if (!engine_) {
+    z_ = z;
+    return;
+  }
+  engine_->RemoveDrawOrder(this);
+  z_ = z;
+  engine_->InsertDrawOrder(this);
+}
+
+void TSprite::Dead() {
+  if (dead_) return;
+  dead_ = true;
+  if (engine_) engine_->haveDead_ = true;
+}
+
+int32_t TSprite::Collision() {
+  if (!engine_ || dead_) return 0;
+  int32_t hits = 0;
+  bool done = false;
+  TRect mine = BoundsOf();
+  size_t n = engine_->items_.size();
+  for (size_t i = 0; i < n && i < engine_->items_.size(); ++i) {
+    TSprite* other = engine_->items_[i];
+    if (other == this || !other->Collisioned) continue;
+    if (!OverlapRect(mine, other->BoundsOf()) || !HitTest(other)) continue;
+    ++hits;
+    HandleCollision(other, done);
+    if (done || dead_) break;
+  }
+  return hits;
+}
+
+// --- TImageSprite ----------------------------------------------------------
+
+void TImageSprite::SetImage(TPictureCollectionItem* image) {
+  image_ = image;
+  if (image_) {
+    Width = image_->PatternWidth();
+    Height = image_->PatternHeight();
+  } else {
+    Width = Height = 0;
+  }
+}
+
+void TImageSprite::StartStill(TPictureCollectionItem& image) {
+  SetImage(&image);
+  AnimCount = image.PatternCount();
+  AnimLooped = false;
+  AnimSpeed = 0;
+  AnimPos = 0;
+  PixelCheck = false;
+}
+
+void TImageSprite::DoAnimate(int32_t moveCount) {
+  if (AnimSpeed == 0 || AnimCount <= 0) return;
+  AnimPos += AnimSpeed * moveCount;
+  if (AnimLooped) {
+    if (AnimPos >= AnimCount) AnimPos -= AnimCount * static_cast<int64_t>(AnimPos / AnimCount);
+    if (AnimPos < 0) AnimPos += AnimCount * (1 + static_cast<int64_t>(-AnimPos / AnimCount));
+  } else {
+    if (AnimPos >= AnimCount) AnimPos = AnimCount - 1;
+    if (AnimPos < 0) AnimPos = 0;
+  }
+}
+
+void TImageSprite::Advance(int32_t moveCount) { DoAnimate(moveCount); }
+
+void TImageSprite::Render() {
+  if (!image_ || !Engine() || !Engine()->Surface) return;
+  image_->Draw(*Engine()->Surface, ScreenX(), ScreenY(), static_cast<int32_t>(Trunc(AnimPos)));
+}
+
+// --- TBackgroundSprite -----------------------------------------------------
+
+void TBackgroundSprite::SetMapSize(int32_t w, int32_t h) {
+  mapW_ = std::max(0, w);
+  mapH_ = std::max(0, h);
+  cells_.assign(static_cast<size_t>(mapW_) * mapH_, 0);
+}
+
+int32_t TBackgroundSprite::Cell(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= mapW_ || y >= mapH_) return -1;
+  return cells_[static_cast<size_t>(y) * mapW_ + x];
+}
+
+void TBackgroundSprite::SetCell(int32_t x, int32_t y, int32_t value) {
+  if (x < 0 || y < 0 || x >= mapW_ || y >= mapH_) return;
+  cells_[static_cast<size_t>(y) * mapW_ + x] = value;
+}
+
+bool TBackgroundSprite::OnScreen(const TRect& screen) const {
+  if (Tile) return true;
+  if (!Image) return false;
+  return OverlapRect(screen, Bounds(ScreenX(), ScreenY(), mapW_ * Image->PatternWidth(), mapH_ * Image->PatternHeight()));
+}
+
+namespace {
+int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int32_t PositiveMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }
+}  // namespace
+
+void TBackgroundSprite::Render() {
+  if (!Image || !Engine() || !Engine()->Surface || mapW_ <= 0 || mapH_ <= 0) return;
+  TSurface& surface = *Engine()->Surface;
+  int32_t cw = Image->PatternWidth(), ch = Image->PatternHeight();
+  if (cw <= 0 || ch <= 0) return;
+  int32_t ox = ScreenX(), oy = ScreenY();
+  // Grid columns and rows that meet the surface.
+  int32_t c0 = FloorDiv(-ox, cw), c1 = FloorDiv(surface.Width() - 1 - ox, cw);
+  int32_t r0 = FloorDiv(-oy, ch), r1 = FloorDiv(surface.Height() - 1 - oy, ch);
+  for (int32_t r = r0; r <= r1; ++r) {
+    for (int32_t c = c0; c <= c1; ++c) {
+      int32_t mx = c, my = r;
+      if (Tile) {
+        mx = PositiveMod(c, mapW_);
+        my = PositiveMod(r, mapH_);
+      } else if (c < 0 || r < 0 || c >= mapW_ || r >= mapH_) {
+        continue;
+      }
+      int32_t v = Cell(mx, my);
+      if (v < 0) continue;
+      Image->Draw(surface, ox + c * cw, oy + r * ch, v);
+    }
+  }
+}
+
+// --- TSpriteEngine ---------------------------------------------------------
+
+TSpriteEngine::~TSpriteEngine() { Clear(); }
+
+void TSpriteEngine::Add(TSprite* s) {
+  items_.push_back(s);
+  InsertDrawOrder(s);
+}
+
+void TSpriteEngine::Remove(TSprite* s) {
+  auto it = std::find(items_.begin(), items_.end(), s);
+  if (it != items_.end()) items_.erase(it);
+  RemoveDrawOrder(s);
+}
+
+void TSpriteEngine::InsertDrawOrder(TSprite* s) {
+  // Before every sprite of equal or greater Z: the newcomer lies beneath its equals.
+  auto it = std::lower_bound(drawList_.begin(), drawList_.end(), s->z_,
+                             [](const TSprite* a, int32_t z) { return a->z_ < z; });
+  drawList_.insert(it, s);
+}
+
+void TSpriteEngine::RemoveDrawOrder(TSprite* s) {
+  auto range = std::equal_range(drawList_.begin(), drawList_.end(), s,
+                                [](const TSprite* a, const TSprite* b) { return a->z_ < b->z_; });
+  auto it = std::find(range.first, range.second, s);
+  if (it != range.second) drawList_.erase(it);
+}
+
+int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
+  auto it = std::find(items_.begin(), items_.end(), s);
+  return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+}
+
+void TSpriteEngine::Move(int32_t moveCount) {
+  size_t n = items_.size();
+  for (size_t i = 0; i < n && i < items_.size(); ++i) {
+    TSprite* s = items_[i];
+    if (s->Moved) s->Advance(moveCount);
+  }
+}
+
+void TSpriteEngine::Dead() {
+  if (!haveDead_) return;
+  haveDead_ = false;
+  std::vector<TSprite*> dead;
+  for (TSprite* s : items_)
+    if (s->dead_) dead.push_back(s);
+  for (TSprite* s : dead) delete s;
+}
+
+void TSpriteEngine::Draw() {
+  if (!Surface) return;
+  TRect screen = Surface->ClipRect();
+  // A sprite may be created or given a new Z while drawing; walk a copy.
+  drawScratch_ = drawList_;
+  for (TSprite* s : drawScratch_)
+    if (s->Visible && s->OnScreen(screen)) s->Render();
+}
+
+void TSpriteEngine::Clear() {
+  while (!items_.empty()) delete items_.back();
+  haveDead_ = false;
+}
+
+}  // namespace sc

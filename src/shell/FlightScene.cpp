@@ -1,0 +1,281 @@
+// The flight: the player's aircraft in the mission's world, the instruments,
+// the message line and the rules that end a mission.
+#include <strings.h>
+
+#include "launcher/IniUnit.h"
+#include "launcher/LauncherState.h"
+#include "mission/MissionFiles.h"
+#include "mission/MissionLoader.h"
+#include "platform/Canvas.h"
+#include "platform/Numbers.h"
+#include "platform/OS.h"
+#include "shell/CampaignProgress.h"
+#include "shell/Logs.h"
+#include "shell/MenuScenes.h"
+#include "shell/MainForm.h"
+#include "shell/TimedList.h"
+#include "world/CameraAndTerrain.h"
+#include "world/Fighter.h"
+#include "world/NoFighter.h"
+
+namespace sc {
+
+// The four aircraft of the selection, by their exact captions; anything else flies the hayabusa.
+uint8_t AircraftType(const std::string& caption) {
+  static const uint8_t kTypes[4] = {15, 11, 16, 10};
+  for (int i = 0; i < 4; ++i)
+    if (caption == AircraftCaptions[i]) return kTypes[i];
+  return 15;
+}
+
+namespace {
+
+const TRGB kAqua{0, 255, 255}, kRed{255, 0, 0}, kLime{0, 255, 0}, kYellow{255, 255, 0}, kWhite{255, 255, 255};
+
+std::string FileNameUpper(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+// A zero-length line of a 2-px pen.
+void Dot(TCanvas& canvas, int32_t x, int32_t y, TRGB colour) {
+  canvas.Pen.Color = colour;
+  canvas.Pen.Width = 2;
+  canvas.MoveTo(x, y);
+  canvas.LineTo(x, y);
+}
+
+// The campaign file won, "1.CAP" to "6.CAP", opens the next mission.
+void UnlockNextCampaignMission(const std::string& upperName) {
+  for (int32_t n = 1; n <= 6; ++n)
+    if (upperName == std::to_string(n) + ".CAP")
+      IniWriteString("Skylance.ini", "Campaign", std::to_string(n + 1), CampaignMarker(n + 1));
+}
+
+}  // namespace
+
+void TMainForm::EnterFlight() {
+  ResetViews();
+  Score = Launcher().Difficulty * 5000;
+  PlayerGunAmmo = PlayerBombs = PlayerRockets = 0;
+  WingmenFollow = false;
+  for (int32_t b = 1; b <= 32; ++b) DXInput.Remove(isButton(b));
+  Randomize();
+  BuildTimedSequence(seqNone);
+
+  auto* player = new TFighter(&SpriteEngine);
+  PlayerFighter = player;
+  player->TypeCode = AircraftType(AircraftName);
+  player->Side = 0;
+  player->X = PlayerStartX;
+  player->Y = PlayerStartY;
+  player->PlayerHeading = PlayerStartHeading;
+  player->Throttle = 1.0f;
+  player->KeyLeft = player->KeyRight = player->KeyFire = false;
+  CameraTarget = player;
+  Camera = new TCameraPos(&SpriteEngine);
+  InFlight = true;
+
+  auto record = NewMissionRecord();
+  try {
+    ReadMissionFile(*record, MissionFile);
+    LoadMissionWorld(*record);
+  } catch (const std::exception& e) {
+    // A mission that cannot be flown sends the player back to its list.
+    SpriteEngine.Clear();
+    PlayerFighter = nullptr;
+    CameraTarget = nullptr;
+    Camera = nullptr;
+    InFlight = false;
+    MessageBox(e.what(), Application().Title, mbOK | mbIconError);
+    PendingScene = ReturnScene;
+    FadeOut(colours::Black, 1000);
+    Wait(200);
+    return;
+  }
+  GoalWinDisabled = record->GoalWinDisabled != 0;
+  DefendMode = record->DefendMode;
+  DemoMode = false;
+  HqMessage.clear();
+  HqMessageAge = 0;
+  AbortPending = false;
+  AbortTimer = 0;
+  SuccessPending = false;
+  SuccessTimer = 0;
+}
+
+void TMainForm::LeaveFlight() {
+  SpriteEngine.Clear();
+  InFlight = false;
+}
+
+void TMainForm::FinishWonMission() {
+  // A log or settings file that cannot be written is reported once; the mission still ends.
+  Application().Guard([this] { AppendScoreLog(ScoreLogLine(LocalTimeStamp(), MissionFile, Score)); });
+  if (ReturnScene == SceneCampaignList)
+    Application().Guard([this] { UnlockNextCampaignMission(FileNameUpper(MissionFile)); });
+  PendingScene = SceneSuccess;
+  FadeOut(colours::Black, 1000);
+  Wait(200);
+}
+
+void TMainForm::FlightFrame() {
+  if (AbortPending) {
+    if (AbortTimer > 6000) {
+      PendingScene = SceneFailure;
+      FadeOut(colours::Black, 1000);
+      Wait(200);
+    } else {
+      AbortTimer += MoveCount;
+    }
+  }
+  if (SuccessPending) {
+    if (SuccessTimer > 6000)
+      FinishWonMission();
+    else
+      SuccessTimer += MoveCount;
+  }
+  TSurface& surface = DXDraw.Surface();
+  surface.Fill(0);
+  SpriteEngine.Move(MoveCount);
+  SpriteEngine.Dead();
+  ReleaseTimedEntry();
+  if (PendingScene == 0) {
+    SpriteEngine.Draw();
+    if (MapView && MapSurface) surface.Draw(0, 0, *MapSurface, MapSurface->ClipRect());
+  }
+  ++SceneFrames;
+  if (PauseFrames > 3) DXTimer.SetEnabled(false);
+
+  TCanvas& canvas = DXDraw.Canvas();
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font.Name.clear();
+  if (Paused) {
+    canvas.Font.Color = kYellow;
+    canvas.Font.Size = 55;
+    canvas.TextOut(220, 200, "停止中");
+    ++PauseFrames;
+  }
+  CheckOperationArea();
+  UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
+
+  canvas.Font.Color = kWhite;
+  canvas.Font.Size = 12;
+  canvas.TextOut(320 - canvas.TextWidth(HqMessage) / 2, 460, HqMessage);
+  if (HqMessageAge > 5000)
+    HqMessage.clear();
+  else
+    HqMessageAge += MoveCount;
+
+  if (InFlight && PlayerFighter && PlayerFighter->State >= 0) {
+    DrawInstruments();
+    ScanUnitsAndApplyRules();
+  }
+}
+
+void TMainForm::CheckOperationArea() {
+  if (DebugView || !InFlight || !PlayerFighter || PlayerFighter->State < 0) return;
+  TRect area{-300, -300, 45300, 45300};
+  if (!area.Contains(PlayerFighter->CentreX, PlayerFighter->CentreY)) {
+    HqMessage = "司令部：隊長が無断離脱した。作戦は中止。";
+    HqMessageAge = 0;
+    AbortPending = true;
+  }
+}
+
+void TMainForm::DrawInstruments() {
+  TFighter& p = *PlayerFighter;
+  TCanvas& canvas = DXDraw.Canvas();
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Font.Color = kWhite;
+  canvas.Font.Size = 12;
+  if (DebugView) {
+    canvas.TextOut(10, 10, "Pos: " + std::to_string(Round(p.X)) + "," + std::to_string(Round(p.Y)));
+  } else {
+    canvas.TextOut(10, 10, "ＨＰ: " + std::to_string(p.HitPoints));
+    canvas.TextOut(10, 30, "速度: " + std::to_string(Round(static_cast<long double>(p.Throttle) * 100)) + "%");
+    canvas.TextOut(10, 50, "回避: " + std::to_string(Round(p.ClimbCharge / 5000.0L * 100)) + "%");
+    canvas.TextOut(10, 70, "機銃: " + std::to_string(p.GunTable ? p.GunTable->Rounds[0] : 0));
+    canvas.TextOut(10, 90, "爆弾: " + std::to_string(p.Bombs) + " ロケット: " + std::to_string(p.Rockets));
+    std::string score = "SCORE: " + std::to_string(Score);
+    canvas.TextOut(320 - canvas.TextWidth(score) / 2, 0, score);
+  }
+  if (!MapView) {
+    canvas.Font.Size = 10;
+    int32_t w = canvas.TextWidth("X");
+    canvas.TextOut(p.AimPointX - w / 2, p.AimPointY - w / 2, "X");
+  }
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Pen.Color = kAqua;
+  canvas.Pen.Width = 1;
+  if (MapView) {
+    canvas.MoveTo(95, 15);
+    canvas.LineTo(545, 15);
+    canvas.LineTo(545, 465);
+    canvas.LineTo(95, 465);
+    canvas.LineTo(95, 15);
+  } else {
+    canvas.Ellipse(10, 320, 160, 470);
+    Dot(canvas, 85, 395, kAqua);
+  }
+}
+
+void TMainForm::ScanUnitsAndApplyRules() {
+  TFighter& p = *PlayerFighter;
+  TCanvas& canvas = DXDraw.Canvas();
+  int32_t enemyGoals = 0, ownGoals = 0;
+  auto plot = [&](int32_t cx, int32_t cy, double x, double y, TRGB radar, TRGB map) {
+    int32_t d = PointDistance(p.CentreX, p.CentreY, cx, cy);
+    if (d <= 2000 && !(AngleDiff(p.PlayerHeading, AngleBetween(p.CentreX, p.CentreY, cx, cy)) > 45 && d > 1000) &&
+        !MapView)
+      Dot(canvas, 85 + (cx - p.CentreX) / 26, 395 + (cy - p.CentreY) / 26, radar);
+    if (MapView)
+      Dot(canvas, static_cast<int32_t>(Round(x)) / 100 + 95, static_cast<int32_t>(Round(y)) / 100 + 15, map);
+  };
+  for (int32_t i = 0; i < SpriteEngine.Count(); ++i) {
+    TSprite* s = SpriteEngine[i];
+    if (auto* f = dynamic_cast<TFighter*>(s)) {
+      TRGB side = f->Side != 0 ? kRed : kLime;
+      plot(f->CentreX, f->CentreY, f->X, f->Y, side, f == &p ? kAqua : side);
+      ++UnitCounts[f->Side != 0 ? 1 : 0];
+      if (f->GoalWin) ++(f->Side != 0 ? enemyGoals : ownGoals);
+    } else if (auto* n = dynamic_cast<TnoFighter*>(s)) {
+      plot(n->CentreX, n->CentreY, n->X, n->Y, kYellow, kYellow);
+      ++UnitCounts[2];
+      if (n->GoalWin) ++(n->Side != 0 ? enemyGoals : ownGoals);
+    }
+  }
+  if (!GoalWinDisabled && enemyGoals == 0) {
+    HqMessage = "司令部：任務完了。ただちに帰還せよ。";
+    HqMessageAge = 0;
+    SuccessPending = true;
+  }
+  if (DefendMode == 1 && ownGoals == 0) {
+    HqMessage = "司令部：目標が破壊された。作戦を中止せよ。";
+    HqMessageAge = 0;
+    AbortPending = true;
+  }
+}
+
+void TMainForm::SetMapView(bool on) {
+  MapView = on;
+  if (!ScrollBackground) return;
+  if (on) {
+    // The snapshot: small tiles, the map's corner at the frame's corner, the world drawn once.
+    ScrollBackground->Image = &ImageList.Items.Find("MAP_small");
+    double x = SpriteEngine.X, y = SpriteEngine.Y;
+    SpriteEngine.X = 95;
+    SpriteEngine.Y = 15;
+    DXDraw.Surface().Fill(0);
+    SpriteEngine.Draw();
+    SpriteEngine.X = x;
+    SpriteEngine.Y = y;
+    if (MapSurface) MapSurface->Draw(0, 0, DXDraw.Surface(), DXDraw.Surface().ClipRect());
+  } else {
+    ScrollBackground->Image = &ImageList.Items.Find("MAP");
+  }
+}
+
+}  // namespace sc

@@ -1,0 +1,174 @@
+#pragma once
+// The game window: its components, the shared game state, the frame loop and
+// the scene machine.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/DXDraw.h"
+#include "platform/DXImageList.h"
+#include "platform/DXInput.h"
+#include "platform/DXSound.h"
+#include "platform/Sprites.h"
+#include "platform/Window.h"
+
+namespace sc {
+
+class TFighter;
+class TCameraPos;
+class TScrollBackground;
+
+enum TScene : uint8_t {
+  SceneNone = 0,
+  SceneOpening = 1,
+  SceneTitle = 2,
+  SceneCampaignList = 3,
+  SceneSingleList = 5,
+  SceneAircraftSelect = 6,
+  SceneBriefing = 7,
+  SceneMissionTitle = 8,
+  SceneFlight = 9,
+  SceneSuccess = 10,
+  SceneFailure = 11,
+};
+
+class TMainForm {
+public:
+  // Without a window the game runs headless: same frames, nothing shown, no waits.
+  explicit TMainForm(bool withWindow);
+  ~TMainForm();
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // Components.
+  std::unique_ptr<TWindow> Window;  // null when headless
+  TKeyboard HeadlessKeys;           // the keys held when there is no window
+  TDXDraw DXDraw;
+  TDXImageList ImageList;
+  TDXImageList DXMenuMapImageList;
+  TDXTimer DXTimer;
+  TDXSound DXSound;
+  TDXWaveList DXWaveList;
+  TDXWaveList DXWaveMusicList;
+  TSpriteEngine SpriteEngine;
+  TSpriteEngine SpriteEngine_fixed;
+  TDXInput DXInput;
+  std::string FindFileDirectory;  // where the single-mission list looks for "*.mis"
+
+  // Shared game state.
+  int32_t MouseX = 0, MouseY = 0;
+  bool FixedStep = false;
+  int32_t MoveCount = 0;
+  bool DebugView = false;
+  bool Paused = false;
+  int32_t PauseFrames = 0;
+  int32_t Score = 0;
+  int32_t PlayerGunAmmo = 0, PlayerBombs = 0, PlayerRockets = 0;
+  int32_t PlayerStartX = 0, PlayerStartY = 0, PlayerStartHeading = 0;
+  int32_t UnitCounts[3] = {0, 0, 0};
+  bool AbortPending = false;
+  int32_t AbortTimer = 0;
+  bool SuccessPending = false;
+  int32_t SuccessTimer = 0;
+  bool MapView = false;
+  bool WingmenFollow = false;
+  uint8_t ReturnScene = 0;
+  uint8_t PendingScene = 0;
+  uint8_t Scene = SceneNone;
+  int32_t SceneFrames = 0;
+  std::string MissionFile;
+  std::string BriefingText;
+  std::string MissionName;
+  bool GoalWinDisabled = false;
+  uint8_t DefendMode = 0;
+  std::string AircraftName;
+  std::string HqMessage;
+  int32_t HqMessageAge = 0;
+  std::unique_ptr<TSurface> MapSurface;
+
+  // Start-up, in its fixed order; an error skips the rest (and is logged).
+  void FormCreate();
+  void FormClose();
+  void DXDrawInitialize();
+  void DXDrawFinalize();
+  // One frame; lagCount is the milliseconds since the previous tick.
+  void DXTimerTimer(int32_t lagCount);
+  void DXTimerActivate();
+  void DXTimerDeactivate();
+  void SwitchScene(uint8_t newScene);
+  void FadeOut(TRGB colour, int32_t durationMs);
+  void SetFullScreen(bool on);
+  void PlaySoundAt(const std::string& name, double x, double y);
+  void PlaySound(const std::string& name);
+
+  void DXDrawMouseMove(TShiftState shift, int32_t x, int32_t y);
+  // The keys held, in the window or headless.
+  TKeyboard& Keys() { return Window ? Window->Keys : HeadlessKeys; }
+  // A key pressed or released as the keyboard delivers it: held state, then the key handler.
+  void PressKey(int32_t key, TShiftState shift = 0);
+  void ReleaseKey(int32_t key, TShiftState shift = 0);
+  // Keys (InputMapping.cpp).
+  void FormKeyDown(int32_t key, TShiftState shift);
+  void FormKeyUp(int32_t key, TShiftState shift);
+  // Input states to the player's aircraft, once a frame in flight.
+  void MapInputStates();
+  // The full map in flight: turning it on takes the snapshot.
+  void SetMapView(bool on);
+  // Menu clicks (MenuScenes.cpp).
+  void DXDrawMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+
+  bool Headless() const { return !Window; }
+  // Blocking waits of fades and scene changes; skipped headless.
+  void Wait(uint32_t ms);
+
+  // The reset every scene but the flight begins with: views off, counts and
+  // timed list anew; the briefing and mission title load their mission in between.
+  void ResetViews();
+  void StartSequence(int32_t sequence);
+  void CommonEnter(int32_t sequence);
+
+private:
+  void EnterScene(uint8_t scene);
+  void LeaveScene(uint8_t scene);
+  void SceneStep();
+  void MenuFrame();
+  void OpeningFrame();
+  void TimedTextFrame();
+  void MoveAndSweep(TSpriteEngine& engine);
+  void DrawDeveloperOverlay();
+
+  // Menu scenes (MenuScenes.cpp).
+  void EnterTitleMenu();
+  void EnterCampaignList();
+  void EnterSingleList();
+  void EnterBriefing();
+  void EnterAircraftSelect();
+  void EnterMissionTitle();
+  void DrawMenuTexts();
+
+  // The flight (FlightScene.cpp).
+  void EnterFlight();
+  void FlightFrame();
+  void LeaveFlight();
+  void FinishWonMission();
+  void CheckOperationArea();
+  void DrawInstruments();
+  void ScanUnitsAndApplyRules();
+};
+
+// The single game window.
+extern TMainForm* MainForm;
+
+// The player's aircraft type (TFighter TypeCode) for an aircraft caption (FlightScene.cpp).
+uint8_t AircraftType(const std::string& caption);
+
+// Program-wide state beside the window.
+extern TFighter* PlayerFighter;
+extern bool InFlight;
+extern TCameraPos* Camera;
+extern TFighter* CameraTarget;
+extern bool DemoMode;
+extern TScrollBackground* ScrollBackground;
+
+}  // namespace sc

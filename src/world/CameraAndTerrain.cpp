@@ -1,0 +1,108 @@
+#include "world/CameraAndTerrain.h"
+
+#include "mission/MissionRecord.h"
+#include "platform/Numbers.h"
+#include "shell/MainForm.h"
+#include "world/Fighter.h"
+
+namespace sc {
+
+namespace {
+// The scroll offset that puts the aircraft's centre at the screen centre.
+double CentreOffsetX(const TSprite* t) { return -(t->X - 320 + t->Width / 2); }
+double CentreOffsetY(const TSprite* t) { return -(t->Y - 240 + t->Height / 2); }
+}  // namespace
+
+TCameraPos::TCameraPos(TSpriteEngine* parent) : TImageSprite(parent) {
+  StartStill(MainForm->ImageList.Items.Find("cross"));
+  Collisioned = false;
+  SetZ(100);
+  Spare = 0;
+  if (CameraTarget) {
+    X = CentreOffsetX(CameraTarget);
+    Y = CentreOffsetY(CameraTarget);
+  }
+}
+
+void TCameraPos::Render() {}
+
+void TCameraPos::Advance(int32_t moveCount) {
+  TImageSprite::Advance(moveCount);
+  TFighter* t = CameraTarget;
+  if ((!DemoMode && !InFlight) || !t) return;
+
+  if (!t->Visible) {
+    CameraTarget = nullptr;
+    if (!DemoMode) return;
+    TSpriteEngine& world = *Engine();
+    int32_t a = world.IndexOf(t);
+    if (a < 0) a = 0;
+    int32_t n = world.Count();
+    if (n < 1) return;
+    for (int32_t i = (a + 1) % n; i != a; i = (i + 1) % n) {
+      auto* f = dynamic_cast<TFighter*>(world[i]);
+      if (f && f->Visible) {
+        CameraTarget = f;
+        Dead();
+        Camera = new TCameraPos(&world);
+        return;
+      }
+    }
+    return;
+  }
+
+  if (MainForm->DebugView) {
+    X = CentreOffsetX(t);
+    Y = CentreOffsetY(t);
+    Engine()->X = X;
+    Engine()->Y = Y;
+    return;
+  }
+
+  if (t == PlayerFighter) {
+    if (t->Turning || Motion.Travelled != MotionArrived) {
+      // Glide to the look-ahead point a little faster than the aircraft flies.
+      Motion.Speed = static_cast<long double>(t->BaseSpeed) * t->Throttle + 0.05L;
+      Motion.Travelled = MotionHalted;
+      Motion.PosX = static_cast<int32_t>(Round(X));
+      Motion.PosY = static_cast<int32_t>(Round(Y));
+      Motion.TurnRate = DefaultTurnRate;
+      Motion.Mode = mmArrive;
+      Motion.Spread = 0;
+      int32_t tx = static_cast<int32_t>(Round(CentreOffsetX(t) - t->Motion.DirCos * 200));
+      int32_t ty = static_cast<int32_t>(Round(CentreOffsetY(t) - t->Motion.DirSin * 200));
+      LaunchMotion(Motion, static_cast<int32_t>(Round(X)), static_cast<int32_t>(Round(Y)), tx, ty, Motion);
+      StepMotion(Motion, moveCount, {0, 0}, Motion);
+      X = Motion.PosX;
+      Y = Motion.PosY;
+    } else {
+      X = static_cast<double>(CentreOffsetX(t) - t->Motion.DirCos * 200);
+      Y = static_cast<double>(CentreOffsetY(t) - t->Motion.DirSin * 200);
+    }
+  } else {
+    X = CentreOffsetX(t);
+    Y = CentreOffsetY(t);
+  }
+  Engine()->X = X;
+  Engine()->Y = Y;
+  Age += moveCount;
+}
+
+void TScrollBackground::Advance(int32_t) { Visible = !MainForm->MapView; }
+
+TScrollBackground* CreateTerrain(TSpriteEngine* world, const TMissionRecord& record) {
+  auto* terrain = new TScrollBackground(world);
+  ScrollBackground = terrain;
+  terrain->SetMapSize(30, 30);
+  for (int32_t x = 0; x < 30; ++x)
+    for (int32_t y = 0; y < 30; ++y) terrain->SetCell(x, y, record.Terrain[x * 30 + y]);
+  terrain->Image = &MainForm->ImageList.Items.Find("MAP");
+  terrain->X = 0;
+  terrain->Y = 0;
+  terrain->SetZ(-50);
+  terrain->Tile = true;
+  terrain->Spare = 0;
+  return terrain;
+}
+
+}  // namespace sc

@@ -1,0 +1,43 @@
+#pragma once
+// What every fighting unit of the world shares, aircraft and ground units alike.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "mission/MissionRecord.h"
+#include "platform/Sprites.h"
+#include "world/DDUtls.h"
+#include "world/GunTables.h"
+
+namespace sc {
+
+class TCombatUnit : public TImageSprite {
+public:
+  explicit TCombatUnit(TSpriteEngine* parent) : TImageSprite(parent) {}
+
+  uint8_t TypeCode = 0;
+  bool TypeReady = false;
+  uint8_t Side = 0;  // 0 = the player's side
+  bool GoalWin = false;
+  int32_t HitPoints = 0;
+  bool EngagesFighters = true;
+  bool EngagesGround = true;
+  int32_t HeadingDeg = 0;
+  float BaseSpeed = 0;  // pixels per millisecond
+  float Throttle = 0;
+  float TurnDeg = 0;
+  TMotionRec Motion;
+  TSprite* Target = nullptr;  // not owning
+  int32_t CentreX = 0, CentreY = 0;
+  std::array<TRoutePoint, 101> Route{};
+  int32_t RouteIndex = 0;
+  std::unique_ptr<TFrontGunPosClass> GunTable;
+  int32_t SmokeTimer = 0;
+  bool SmokesWhenHit = false;
+  int32_t DeathFrames = 0;
+
+  // Round(X) + Width div 2, Round(Y) + Height div 2.
+  void RefreshCentre();
+};
+
+}  // namespace sc

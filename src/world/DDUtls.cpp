@@ -1,0 +1,152 @@
+#include "world/DDUtls.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/Numbers.h"
+
+namespace sc {
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+
+}  // namespace
+
+void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mode, int32_t spread,
+               long double turnRate) {
+  m.Speed = speed;
+  m.Travelled = MotionHalted;
+  m.PosX = static_cast<int32_t>(Round(x));
+  m.PosY = static_cast<int32_t>(Round(y));
+  m.TurnRate = turnRate;
+  m.Mode = mode;
+  m.Spread = spread;
+}
+
+long double DirectionOf(long double dx, long double dy) {
+  long double angle = dx == 0 ? Pi / 2 : std::atan(dy / dx);
+  if ((dx <= 0 && dy <= 0) || (dx < 0 && dy > 0)) angle += Pi;
+  if (angle < 0) angle += 2 * Pi;
+  return angle;
+}
+
+int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out) {
+  out = src;
+  out.StartX = sx;
+  out.StartY = sy;
+  out.PosX = sx;
+  out.PosY = sy;
+  out.TargetX = tx;
+  out.TargetY = ty;
+  out.DeltaX = static_cast<long double>(tx) - sx;
+  out.DeltaY = static_cast<long double>(ty) - sy;
+  if (out.Mode != mmFixed) out.Bearing = DirectionOf(out.DeltaX, out.DeltaY);
+  if (out.Spread > 0) {
+    // Which way first, then how far; the scatter is not wrapped back into [0, 2*pi).
+    int32_t side = Random(2);
+    if (side == 0)
+      out.Bearing += Random(out.Spread) * 0.001L;
+    else
+      out.Bearing -= Random(out.Spread) * 0.001L;
+  }
+  out.DirCos = std::cos(out.Bearing);
+  out.DirSin = std::sin(out.Bearing);
+  out.Remaining = PointDistance(sx, sy, tx, ty);
+  out.Travelled = 0;
+  return 0;
+}
+
+void StepMotion(TMotionRec src, int32_t moveCount, TPoint target, TMotionRec& out) {
+  out = src;
+  if (out.Travelled == MotionHalted || out.Travelled == MotionArrived) return;
+
+  // Wraps like the 32-bit counter it is instead of overflowing.
+  out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Round(moveCount * out.Speed));
+
+  const bool straight = out.Mode == mmFixed || out.Mode == mmArrive || out.Mode == mmToward;
+  if (straight) {
+    out.Heading = out.Bearing;
+  } else if (out.Mode == mmHoming) {
+    out.DeltaX = static_cast<long double>(target.x) - out.PosX;
+    out.DeltaY = static_cast<long double>(target.y) - out.PosY;
+    out.Bearing = DirectionOf(out.DeltaX, out.DeltaY) - out.Heading;
+    if (out.Bearing < 0) out.Bearing += 2 * Pi;
+    // The whole turn rate every step, so a homing object weaves about its aim.
+    if (out.Bearing != 0) {
+      if (out.Bearing <= Pi)
+        out.Heading += out.TurnRate;
+      else
+        out.Heading += 2 * Pi - out.TurnRate;
+      if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
+    }
+  }
+
+  int32_t nx = out.PosX;
+  int32_t ny = out.PosY;
+  if (straight) {
+    // From the launch point each time, so rounding never accumulates.
+    nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
+    ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
+  } else if (out.Mode == mmHoming) {
+    nx = static_cast<int32_t>(out.PosX + Round(std::cos(out.Heading) * moveCount * out.Speed));
+    ny = static_cast<int32_t>(out.PosY + Round(std::sin(out.Heading) * moveCount * out.Speed));
+  }
+
+  out.HeadingDeg = out.Heading * 180 / Pi;
+  out.BearingDeg = out.Bearing * 180 / Pi;
+
+  if (out.Mode == mmArrive) {
+    int32_t d = PointDistance(nx, ny, out.TargetX, out.TargetY);
+    if (d > out.Remaining) {
+      // Passed the point: end exactly on it.
+      out.Travelled = MotionArrived;
+      out.PosX = out.TargetX;
+      out.PosY = out.TargetY;
+      out.Remaining = 0;
+      return;
+    }
+    out.Remaining = d;
+  }
+  out.PosX = nx;
+  out.PosY = ny;
+}
+
+int32_t AngleToFrame(int32_t n, long double angle) {
+  if (n == 0) return 0;
+  if (angle == 0 || angle == 360) return 0;
+  int64_t i = Trunc(angle / (360.0L / n));
+  return i < n ? static_cast<int32_t>(i) : 0;
+}
+
+int32_t PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  // Differences in 64 bits so points far apart cannot overflow the test.
+  int64_t dx = static_cast<int64_t>(x1) - x2;
+  int64_t dy = static_cast<int64_t>(y1) - y2;
+  if (std::llabs(dx) > 30000 || std::llabs(dy) > 30000) return 999999;
+  int32_t sum = static_cast<int32_t>(dx * dx + dy * dy);
+  return static_cast<int32_t>(Round(std::sqrt(static_cast<long double>(sum))));
+}
+
+int32_t AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  long double angle = DirectionOf(static_cast<long double>(x2) - x1, static_cast<long double>(y2) - y1);
+  // The degree factor taken whole, so exact diagonals give whole degrees (225, not 224.99...).
+  return static_cast<int32_t>(Trunc(angle * (180 / Pi)));
+}
+
+int32_t AngleDiff(int32_t a, int32_t b) {
+  int32_t u = 360 - a + b;
+  int32_t v = 360 - b + a;
+  int32_t w = std::abs(a - b);
+  if (u < v && u < w) return u;
+  if (v < u && v < w) return v;
+  return w;
+}
+
+bool RectsTouch(const TRect& a, const TRect& b) {
+  return a.Contains(b.Left, b.Top) || a.Contains(b.Right, b.Bottom) || a.Contains(b.Right, b.Top) ||
+         a.Contains(b.Left, b.Bottom) || b.Contains(a.Left, a.Top) || b.Contains(a.Right, a.Bottom) ||
+         b.Contains(a.Right, a.Top) || b.Contains(a.Left, a.Bottom);
+}
+
+}  // namespace sc

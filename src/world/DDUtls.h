@@ -1,0 +1,91 @@
+#pragma once
+// The motion kernel every moving object of the world shares, and the small
+// geometry helpers around it. Angles run from east toward south (clockwise on
+// screen): radians inside the record, degrees on the helpers.
+#include <cstdint>
+#include <numbers>
+
+#include "platform/Graphics.h"
+
+namespace sc {
+
+// Path kinds; the record stores the number, and any other number keeps the
+// position where it is.
+enum TMotionMode : uint8_t {
+  mmFixed = 0,   // straight on from the launch point along the caller's Bearing, never ends
+  mmArrive = 1,  // straight to the target point, ends on it (Travelled = -1)
+  mmToward = 2,  // straight through the target point and on, never ends
+  mmHoming = 3,  // along Heading, turning by TurnRate each step toward a moving target
+};
+
+inline constexpr int32_t MotionArrived = -1;
+inline constexpr int32_t MotionHalted = -2;
+
+// Three degrees, the turn rate every owner uses unless it states its own.
+inline constexpr long double DefaultTurnRate = 3 * std::numbers::pi_v<long double> / 180;
+
+// By-value motion record, embedded in sprites. It only lives in memory, so the
+// fields keep their order but take the compiler's natural alignment; the
+// floating fields are extended precision to keep the trajectories exact.
+struct TMotionRec {
+  int32_t Travelled = 0;  // pixels since launch; MotionArrived and MotionHalted are states
+  long double DirCos = 0;
+  long double DirSin = 0;
+  int32_t TargetX = 0;
+  int32_t TargetY = 0;
+  int32_t StartX = 0;
+  int32_t StartY = 0;
+  int32_t Remaining = 0;  // distance to the target; kept up to date by mmArrive
+  int32_t PosX = 0;
+  int32_t PosY = 0;
+  int32_t Spread = 0;  // launch scatter in thousandths of a radian; 0 or less = none
+  long double Heading = 0;
+  long double Bearing = 0;  // launch direction; homing steps store the relative bearing here
+  long double HeadingDeg = 0;
+  long double BearingDeg = 0;
+  long double DeltaX = 0;
+  long double DeltaY = 0;
+  long double Speed = 0;  // pixels per millisecond
+  uint8_t Mode = mmFixed;
+  long double TurnRate = 0;  // radians per step, homing only
+
+  bool operator==(const TMotionRec&) const = default;
+};
+
+// The arming every owner does before a launch: halted, at the rounded sprite
+// position, with its speed, path kind, scatter and turn rate. A mmFixed owner
+// then sets Bearing itself.
+void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mode, int32_t spread,
+               long double turnRate = DefaultTurnRate);
+
+// Direction of (dx, dy) in radians, 0 <= result < 2*pi; the zero vector points
+// straight up (3*pi/2).
+long double DirectionOf(long double dx, long double dy);
+
+// Starts a path from (sx, sy) toward (tx, ty): out := src, then armed. Always
+// leaves Travelled at 0. Draws from the shared generator when Spread > 0.
+int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
+
+// Advances a running record by moveCount milliseconds: out := src, then moved.
+// Only mmHoming reads target. Halted and arrived records are copied unchanged.
+void StepMotion(TMotionRec src, int32_t moveCount, TPoint target, TMotionRec& out);
+
+// Frame of an n-frame rotation strip; frame k covers [k*360/n, (k+1)*360/n).
+int32_t AngleToFrame(int32_t n, long double angle);
+
+// Whole-pixel distance, or 999999 when the points are more than 30000 px apart
+// on either axis.
+int32_t PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Direction from (x1, y1) to (x2, y2) in whole degrees (truncated), 0..359.
+int32_t AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// The smaller difference of two headings in whole degrees, 0..180.
+int32_t AngleDiff(int32_t a, int32_t b);
+
+// The world's touch test: a corner of B inside A or a corner of A inside B.
+// Right and bottom edges lie outside a rectangle, and two rectangles crossing
+// like a plus sign, with no corner inside the other, do not touch.
+bool RectsTouch(const TRect& a, const TRect& b);
+
+}  // namespace sc

@@ -1,0 +1,90 @@
+#pragma once
+// Fighter aircraft: the player's, the wingmen and the enemy fighters.
+#include <array>
+#include <memory>
+
+#include "mission/KindCatalogue.h"
+#include "world/CombatUnit.h"
+
+namespace sc {
+
+// One row of the aircraft types, picked by TypeCode at the first frame.
+struct TFighterType {
+  const char* Image;
+  std::array<int32_t, 3> HitPoints;  // by difficulty: easy, standard, real
+  float BaseSpeed;                    // pixels per millisecond
+  float TurnDeg;
+  int32_t GunCount;
+  uint8_t GunType;  // 0 "30cal", 1 "50cal", 2 "20mm"
+  int32_t Interval;  // milliseconds between shots of one gun
+  bool PlayerAmmo;   // rounds per gun are the mission's PlayerGunAmmo, else 500
+  bool PlayerLoad;   // carries the mission's bombs and rockets
+  std::array<TPoint, 6> Muzzles;  // in the east-facing picture
+};
+
+// The row of a type code; codes beyond the table fly as the hayabusa they were created as.
+const TFighterType& FighterType(int32_t typeCode);
+
+class TFighter : public TCombatUnit {
+public:
+  explicit TFighter(TSpriteEngine* parent);
+  ~TFighter() override;
+
+  void HandleCollision(TSprite* other, bool& done) override;
+  void Render() override;
+  void Advance(int32_t moveCount) override;
+
+  // The per-type set-up the first Advance runs.
+  void SetUpFighterType();
+  // The player's flying, for PlayerFighter.
+  void PlayerControl(int32_t moveCount);
+  // The computer's flying, for every other fighter.
+  void AIControl(int32_t moveCount);
+  // Side-0 aircraft look about them: enemies near are engaged, and the player
+  // enrols the wingmen in the formation. Advance runs it about once in 60 frames.
+  void EngagementScan();
+  // What shooting this aircraft down is worth.
+  int32_t ScoreValue() const;
+
+  int32_t FireTimer = 0;
+  TPoint FormationPoint{0, 0};
+  bool Firing = false;
+  int32_t Rockets = 0;
+  int32_t Bombs = 0;
+  int32_t AimPointX = 0, AimPointY = 0;  // screen point ahead of the nose
+  int32_t BombTimer = 20000;
+  int32_t State = 0;  // behaviour state; -1 = shot down
+  float ClimbScale = 1.0f;
+  std::unique_ptr<TFormationPosClass> Formation;
+  bool Turning = false;
+  bool KeyLeft = false, KeyRight = false, KeyFire = false;
+  int32_t ClimbCharge = 5000;
+  int32_t PlayerHeading = 0;
+  int32_t ClimbState = 0;  // 0 level, 1 climbing, 2 holding, 3 descending
+
+private:
+  void FireGuns(int32_t moveCount);
+  void EmitDamageSmoke();
+  void LaunchProbe();
+  void Explode();
+  void RemoveFromPlay();
+  void HandOverPlayerRole();
+  void DebugMove();
+  void StepClimb();
+  void RefreshAimPoint();
+  void ForgetMe();
+
+  void ArmHomingLeg(int32_t tx, int32_t ty, float throttle);
+  void ActOnRoutePoint();
+  void FlyRoute(int32_t moveCount);
+  void FlyFormation(int32_t moveCount);
+  void Pursue(int32_t moveCount);
+  void FollowMotion();
+};
+
+// The player's commands, by virtual-key code: 32 guns, 37/39 turn (held), 38/40
+// throttle, 66 "B" bomb, 86 "V" rocket, 67 "C" evasive climb. Ignored in the
+// developer view.
+void FighterKeyCommand(TFighter* fighter, int32_t key, bool pressed);
+
+}  // namespace sc

@@ -1,0 +1,194 @@
+// How the computer flies enemies and wingmen: routes, pursuit, the decision to
+// fire, formation flight and the wingmen's bombing.
+#include <numbers>
+
+#include "platform/DXImageList.h"
+#include "platform/Numbers.h"
+#include "shell/MainForm.h"
+#include "world/BombsAndRockets.h"
+#include "world/Bullets.h"
+#include "world/Fighter.h"
+#include "world/NoFighter.h"
+
+namespace sc {
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+constexpr int32_t ScanReach = 1000;     // px around a side-0 aircraft in which it finds enemies
+constexpr int32_t PursuitRange = 2000;  // px beyond which a pursuer gives up
+constexpr int32_t ArrivalReach = 50;    // half the side of the square that counts as a route point
+constexpr long double ChaseOffset = 100;  // px behind the target that a pursuer aims at
+constexpr int32_t BombInterval = 1000;
+
+int32_t RoundI(long double v) { return static_cast<int32_t>(Round(v)); }
+
+TRect Grown(TRect r, int32_t by) { return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by}; }
+
+}  // namespace
+
+void TFighter::AIControl(int32_t moveCount) {
+  switch (State) {
+    case 0: State = 10; break;
+    case 10: ActOnRoutePoint(); break;
+    case 11:
+      if (Side == 0 && MainForm->WingmenFollow)
+        FlyFormation(moveCount);
+      else
+        FlyRoute(moveCount);
+      break;
+    case 12:
+      RouteIndex += 1;
+      State = 10;
+      break;
+    case 20:
+      if (Target) {
+        ArmHomingLeg(RoundI(Target->X), RoundI(Target->Y), 1.0f);
+        State = 21;
+      } else {
+        State = 10;
+      }
+      break;
+    case 21: Pursue(moveCount); break;
+    default: break;
+  }
+}
+
+// A leg keeps the current heading and turns from there: the first leg starts east.
+void TFighter::ArmHomingLeg(int32_t tx, int32_t ty, float throttle) {
+  Throttle = throttle;
+  ArmMotion(Motion, static_cast<long double>(BaseSpeed) * throttle, X, Y, mmHoming, 30, TurnDeg * Pi / 180);
+  LaunchMotion(Motion, RoundI(X), RoundI(Y), tx, ty, Motion);
+}
+
+void TFighter::ActOnRoutePoint() {
+  // Past the last point the aircraft stays where it is for good.
+  if (RouteIndex < 0 || RouteIndex >= RoutePointCount) return;
+  const TRoutePoint& p = Route[RouteIndex];
+  switch (p.Action) {
+    case 0: RouteIndex = 0; break;
+    case 1:
+      ArmHomingLeg(p.X, p.Y, 0.7f);
+      State = 11;
+      break;
+    case 2:
+      MainForm->HqMessage = "司令部：敵部隊が目標地点に到達。作戦を中止せよ。";
+      MainForm->HqMessageAge = 0;
+      MainForm->AbortPending = true;
+      State = 12;
+      break;
+    case 6:
+      MainForm->HqMessage = "メッセージ";
+      MainForm->HqMessageAge = 0;
+      State = 12;
+      break;
+    case 7: State = -1; break;
+    default: break;
+  }
+}
+
+void TFighter::FollowMotion() {
+  X = Motion.PosX;
+  Y = Motion.PosY;
+  AnimPos = AngleToFrame(AnimCount, Motion.HeadingDeg);
+}
+
+void TFighter::FlyRoute(int32_t moveCount) {
+  if (RouteIndex < 0 || RouteIndex >= RoutePointCount) return;
+  const TRoutePoint& p = Route[RouteIndex];
+  StepMotion(Motion, moveCount, {p.X, p.Y}, Motion);
+  FollowMotion();
+  Throttle = 0.7f;
+  TRect square{p.X - ArrivalReach, p.Y - ArrivalReach, p.X + ArrivalReach, p.Y + ArrivalReach};
+  if (RectsTouch(square, Bounds(RoundI(X), RoundI(Y), Width, Height))) State = 12;
+}
+
+// No arrival test: the route waits while the wingman follows. The throttle is
+// the leader's, handed over by the formation table.
+void TFighter::FlyFormation(int32_t moveCount) {
+  StepMotion(Motion, moveCount, FormationPoint, Motion);
+  FollowMotion();
+}
+
+void TFighter::Pursue(int32_t moveCount) {
+  auto* target = dynamic_cast<TCombatUnit*>(Target);
+  if (!target) {
+    State = 10;
+    Target = nullptr;
+    return;
+  }
+  TPoint aim{RoundI(target->X - target->Motion.DirCos * ChaseOffset),
+             RoundI(target->Y - target->Motion.DirSin * ChaseOffset)};
+  StepMotion(Motion, moveCount, aim, Motion);
+
+  if (dynamic_cast<TnoFighter*>(target) && Bombs > 0) {
+    if (BombTimer <= BombInterval) {
+      BombTimer += moveCount;
+    } else if (Bounds(target->ScreenX(), target->ScreenY(), target->Width, target->Height)
+                   .Contains(AimPointX, AimPointY)) {
+      DropBomb(*this);
+      Bombs -= 1;
+      BombTimer = 0;
+    }
+  }
+
+  FollowMotion();
+  if (target->Visible &&
+      PointDistance(RoundI(X), RoundI(Y), RoundI(target->X), RoundI(target->Y)) <= PursuitRange)
+    return;
+  // Lost, or too far: back to the route at the current point.
+  State = 10;
+  Target = nullptr;
+}
+
+void TFighter::EngagementScan() {
+  TRect zone = Grown(BoundsOf(), ScanReach);
+  TSpriteEngine& world = *Engine();
+  for (int32_t i = 0; i < world.Count(); ++i) {
+    TSprite* s = world[i];
+    if (!s->Visible) continue;
+    if (auto* f = dynamic_cast<TFighter*>(s)) {
+      if (f->Side != 0) {
+        if (!RectsTouch(zone, f->BoundsOf())) continue;
+        // Only aircraft flying a leg are pulled into combat.
+        if (f->EngagesFighters && f->State == 11) {
+          f->Target = this;
+          f->State = 20;
+        }
+        if (EngagesFighters && State == 11) {
+          Target = f;
+          State = 20;
+        }
+      } else if (this == PlayerFighter && f != this) {
+        Formation->Join(f);
+      }
+    } else if (auto* u = dynamic_cast<TnoFighter*>(s)) {
+      if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) continue;
+      if (u->EngagesFighters && u->GunState == 0) {
+        u->Target = this;
+        u->GunState = 1;
+      }
+      if (EngagesGround && State == 11) {
+        Target = u;
+        State = 20;
+      }
+    }
+  }
+}
+
+// An invisible round straight ahead: whatever suitable it touches makes this
+// aircraft open fire.
+void TFighter::LaunchProbe() {
+  auto* probe = new TTama(Engine());
+  probe->SetImage(&MainForm->ImageList.Items.Find("cross"));
+  probe->Owner = this;
+  probe->Target = Target;
+  probe->X = CentreX - probe->Width / 2;
+  probe->Y = CentreY - probe->Height / 2;
+  probe->BulletKind = bkProbe;
+  probe->LaunchSpeed = 5.0f;
+  probe->LaunchSpread = 0;
+  probe->LaunchHeading = RoundI(Motion.HeadingDeg);
+}
+
+}  // namespace sc

@@ -1,0 +1,65 @@
+#include "world/Triggers.h"
+
+#include <algorithm>
+
+#include "mission/MissionLoader.h"
+#include "platform/Numbers.h"
+#include "shell/MainForm.h"
+#include "world/Fighter.h"
+
+namespace sc {
+
+namespace {
+// Both are invisible markers: the "cross" picture, no collisions, above everything.
+void MakeMarker(TImageSprite& s) {
+  s.StartStill(MainForm->ImageList.Items.Find("cross"));
+  s.Collisioned = false;
+  s.SetZ(10000);
+}
+}  // namespace
+
+TEventTrigger::TEventTrigger(TSpriteEngine* parent) : TImageSprite(parent) { MakeMarker(*this); }
+
+void TEventTrigger::Render() {}
+
+void TEventTrigger::Advance(int32_t moveCount) {
+  TImageSprite::Advance(moveCount);
+  if (InFlight && PlayerFighter) {
+    int32_t left = static_cast<int32_t>(Round(X)), top = static_cast<int32_t>(Round(Y));
+    TRect area{left, top, left + Width, top + Height};
+    if (area.Contains(PlayerFighter->CentreX, PlayerFighter->CentreY)) {
+      MainForm->HqMessage = Message;
+      MainForm->HqMessageAge = 0;
+      Dead();
+    }
+  }
+  Age += moveCount;
+}
+
+TEnemyAdventer::TEnemyAdventer(TSpriteEngine* parent) : TImageSprite(parent) { MakeMarker(*this); }
+
+void TEnemyAdventer::Render() {}
+
+void TEnemyAdventer::Advance(int32_t moveCount) {
+  TImageSprite::Advance(moveCount);
+  // A group outside the three counts never spawns.
+  if (SpawnGroup < 0 || SpawnGroup > 2) return;
+  if (MainForm->UnitCounts[SpawnGroup] > SpawnLimit) return;
+  if (SpawnTimer <= 3000) {
+    SpawnTimer += moveCount;
+    return;
+  }
+  TUnitEntry entry{};
+  entry.Kind = SpawnKind;
+  entry.X = static_cast<int32_t>(Round(X));
+  entry.Y = static_cast<int32_t>(Round(Y));
+  entry.GoalWin = GoalWin;
+  entry.Side = Side;
+  entry.EngagesFighters = EngagesFighters;
+  entry.EngagesGround = EngagesGround;
+  std::copy(Route.begin(), Route.end(), entry.Route);
+  CreateUnit(entry);
+  SpawnTimer = Random(2000);
+}
+
+}  // namespace sc

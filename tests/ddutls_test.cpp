@@ -1,0 +1,437 @@
+// The motion kernel and the geometry helpers. Expected values are worked out
+// by hand from the path rules; floating fields are compared to within a few
+// units of the last place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/Numbers.h"
+#include "world/DDUtls.h"
+
+using namespace sc;
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+constexpr long double Eps = 1e-15L;
+
+// A halted record armed the way owners arm it.
+TMotionRec Armed(uint8_t mode, long double speed, long double bearing = 0) {
+  TMotionRec m;
+  m.Travelled = MotionHalted;
+  m.Mode = mode;
+  m.Speed = speed;
+  m.TurnRate = DefaultTurnRate;
+  m.Bearing = bearing;
+  return m;
+}
+
+TMotionRec Launched(uint8_t mode, long double speed, int32_t sx, int32_t sy, int32_t tx, int32_t ty,
+                    long double bearing = 0) {
+  TMotionRec m = Armed(mode, speed, bearing);
+  LaunchMotion(m, sx, sy, tx, ty, m);
+  return m;
+}
+
+// A record whose every field holds something distinct.
+TMotionRec Busy(int32_t travelled, uint8_t mode) {
+  TMotionRec m;
+  m.Travelled = travelled;
+  m.DirCos = 0.25L;
+  m.DirSin = -0.5L;
+  m.TargetX = 11;
+  m.TargetY = 12;
+  m.StartX = 13;
+  m.StartY = 14;
+  m.Remaining = 15;
+  m.PosX = 16;
+  m.PosY = 17;
+  m.Spread = 18;
+  m.Heading = 1.0L;
+  m.Bearing = 2.0L;
+  m.HeadingDeg = 999;
+  m.BearingDeg = -999;
+  m.DeltaX = 3;
+  m.DeltaY = 4;
+  m.Speed = 0.5L;
+  m.Mode = mode;
+  m.TurnRate = 0.1L;
+  return m;
+}
+
+}  // namespace
+
+// ---- Direction rule and whole-degree helpers -------------------------------
+
+TEST(DDUtlsDirection, QuadrantsAndTheZeroVector) {
+  struct Case { long double dx, dy, angle; };
+  for (Case c : {Case{1, 0, 0}, {0, 1, Pi / 2}, {-1, 0, Pi}, {0, -1, 3 * Pi / 2}, {0, 0, 3 * Pi / 2},
+                 {1, 1, Pi / 4}, {-1, 1, 3 * Pi / 4}, {-1, -1, 5 * Pi / 4}, {1, -1, 7 * Pi / 4},
+                 {3, -4, 2 * Pi - 0.92729521800161223243L}}) {
+    EXPECT_NEAR(DirectionOf(c.dx, c.dy), c.angle, Eps) << double(c.dx) << "," << double(c.dy);
+  }
+}
+
+TEST(DDUtlsAngleBetween, WholeDegreesTruncated) {
+  struct Case { int32_t x1, y1, x2, y2, deg; };
+  for (Case c : {Case{0, 0, 10, 0, 0}, {0, 0, 0, 10, 90}, {0, 0, -10, 0, 180}, {0, 0, 0, -10, 270},
+                 {5, 5, 5, 5, 270},                                        // equal points point up
+                 {0, 0, 10, 5, 26}, {0, 0, -10, 5, 153}, {0, 0, -10, -5, 206}, {0, 0, 10, -5, 333},
+                 {0, 0, 1, -1000, 270}, {0, 0, 1000, -1, 359}, {0, 0, 1000, 1, 0},
+                 {100, 100, 90, 105, 153}}) {
+    EXPECT_EQ(AngleBetween(c.x1, c.y1, c.x2, c.y2), c.deg)
+        << "(" << c.x1 << "," << c.y1 << ")->(" << c.x2 << "," << c.y2 << ")";
+  }
+}
+
+TEST(DDUtlsAngleDiff, SmallerWayRound) {
+  struct Case { int32_t a, b, diff; };
+  for (Case c : {Case{350, 10, 20}, {10, 350, 20}, {0, 180, 180}, {180, 0, 180}, {270, 90, 180}, {5, 5, 0},
+                 {90, 0, 90}, {0, 90, 90}, {0, 359, 1}, {359, 0, 1}, {100, 290, 170}, {0, 181, 179}}) {
+    EXPECT_EQ(AngleDiff(c.a, c.b), c.diff) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(DDUtlsPointDistance, RoundedAndCappedBeyond30000) {
+  struct Case { int32_t x1, y1, x2, y2, d; };
+  for (Case c : {Case{0, 0, 3, 4, 5}, {3, 4, 0, 0, 5}, {-5, -5, -2, -1, 5}, {100, 100, 100, 100, 0},
+                 {0, 0, 1, 1, 1},       // 1.414
+                 {0, 0, 1, 2, 2},       // 2.236
+                 {0, 0, 2, 3, 4},       // 3.606
+                 {0, 0, 30000, 0, 30000},
+                 {0, 0, 30000, 30000, 42426},  // 42426.407, largest sum still computed
+                 {0, 0, -30000, -30000, 42426},
+                 {0, 0, 30001, 0, 999999}, {0, 0, 0, -30001, 999999}, {0, 0, 30000, 30001, 999999},
+                 {INT32_MIN, 0, INT32_MAX, 0, 999999}}) {
+    EXPECT_EQ(PointDistance(c.x1, c.y1, c.x2, c.y2), c.d)
+        << "(" << c.x1 << "," << c.y1 << ")->(" << c.x2 << "," << c.y2 << ")";
+  }
+}
+
+TEST(DDUtlsAngleToFrame, FramesStartAtTheirHeading) {
+  struct Case { int32_t n; long double angle; int32_t frame; };
+  for (Case c : {Case{16, 0, 0}, {16, 22.49L, 0}, {16, 22.5L, 1}, {16, 180, 8}, {16, 337.5L, 15},
+                 {16, 359, 15}, {16, 360, 0}, {16, 400, 0}, {16, -10, 0}, {16, -30, -1},
+                 {36, 9.99L, 0}, {36, 10, 1}, {8, 359.9L, 7}, {4, 90, 1},
+                 {21, 359.99L, 20}, {21, 360, 0},  // 360 / (360 / 21) falls just short of 21
+                 {0, 0, 0}, {0, 123, 0}, {0, 360, 0}}) {
+    EXPECT_EQ(AngleToFrame(c.n, c.angle), c.frame) << c.n << " frames, " << double(c.angle);
+  }
+}
+
+// ---- RectsTouch -------------------------------------------------------------
+
+TEST(DDUtlsRectsTouch, CornersInsideTheOther) {
+  struct Case { const char* what; TRect a, b; bool touch; };
+  const TRect a{0, 0, 10, 10};
+  for (const Case& c : {
+           Case{"identical", a, a, true},
+           {"b inside a", a, {2, 2, 8, 8}, true},
+           {"a inside b", a, {-5, -5, 20, 20}, true},
+           {"b's bottom-right in a", a, {-5, -5, 3, 3}, true},
+           {"b's top-right in a", a, {-5, 5, 3, 15}, true},
+           {"b's bottom-left in a", a, {5, -5, 15, 3}, true},
+           {"apart", a, {20, 20, 30, 30}, false},
+           {"plus-sign crossing", {0, 10, 30, 20}, {10, 0, 20, 30}, false},
+           {"b's left side on a's right edge", a, {10, 2, 20, 8}, false},
+           {"b's top side on a's bottom edge", a, {2, 10, 8, 20}, false},
+           {"b one pixel over a's right edge", a, {9, 2, 20, 8}, true},
+           {"b one pixel over a's bottom edge", a, {2, 9, 8, 20}, true},
+           {"sharing a whole edge: a's top-right lies in b", a, {10, 0, 20, 10}, true},
+           {"diagonal neighbour: a's bottom-right lies in b", a, {10, 10, 20, 20}, true},
+           {"one pixel beyond the diagonal", a, {11, 11, 20, 20}, false},
+       }) {
+    EXPECT_EQ(RectsTouch(c.a, c.b), c.touch) << c.what;
+    EXPECT_EQ(RectsTouch(c.b, c.a), c.touch) << c.what << " (swapped)";
+  }
+}
+
+// ---- LaunchMotion -----------------------------------------------------------
+
+TEST(DDUtlsLaunch, SetsThePathAndLeavesTheOwnerFields) {
+  TMotionRec src = Armed(mmArrive, 0.3L);
+  src.Heading = 1.25L;
+  src.TurnRate = 0.07L;
+  src.DirCos = 9;
+  TMotionRec out = Busy(5, mmFixed);
+  EXPECT_EQ(LaunchMotion(src, 100, 200, 130, 160, out), 0);
+
+  EXPECT_EQ(out.Travelled, 0);
+  EXPECT_EQ(out.StartX, 100);
+  EXPECT_EQ(out.StartY, 200);
+  EXPECT_EQ(out.PosX, 100);
+  EXPECT_EQ(out.PosY, 200);
+  EXPECT_EQ(out.TargetX, 130);
+  EXPECT_EQ(out.TargetY, 160);
+  EXPECT_EQ(out.DeltaX, 30);
+  EXPECT_EQ(out.DeltaY, -40);
+  EXPECT_EQ(out.Remaining, 50);
+  EXPECT_NEAR(out.Bearing, 2 * Pi - 0.92729521800161223243L, Eps);  // atan(-4/3) + 2 pi
+  EXPECT_NEAR(out.DirCos, 0.6L, Eps);
+  EXPECT_NEAR(out.DirSin, -0.8L, Eps);
+  // Untouched: taken from src, not from what out held before.
+  EXPECT_EQ(out.Heading, 1.25L);
+  EXPECT_EQ(out.Speed, 0.3L);
+  EXPECT_EQ(out.TurnRate, 0.07L);
+  EXPECT_EQ(out.Mode, mmArrive);
+  EXPECT_EQ(out.Spread, 0);
+  EXPECT_EQ(out.HeadingDeg, 0);
+  EXPECT_EQ(out.BearingDeg, 0);
+}
+
+TEST(DDUtlsLaunch, BearingFromTheTargetExceptInFixedMode) {
+  struct Case { uint8_t mode; int32_t tx, ty; long double bearing; };
+  for (Case c : {Case{mmArrive, 50, 90, Pi / 2},  // straight below
+                 {mmToward, 50, 10, 3 * Pi / 2},  // straight above
+                 {mmArrive, 50, 50, 3 * Pi / 2},  // the launch point itself
+                 {mmHoming, 10, 50, Pi},          // west
+                 {7, 90, 90, Pi / 4},             // any mode but mmFixed aims
+                 {mmFixed, 90, 50, 1.0L},         // the caller's bearing stays
+                 {mmFixed, 10, 10, 1.0L}}) {
+    TMotionRec m = Launched(c.mode, 0.1L, 50, 50, c.tx, c.ty, 1.0L);
+    EXPECT_NEAR(m.Bearing, c.bearing, Eps) << int(c.mode) << " toward " << c.tx << "," << c.ty;
+    EXPECT_NEAR(m.DirCos, std::cos(c.bearing), Eps);
+    EXPECT_NEAR(m.DirSin, std::sin(c.bearing), Eps);
+  }
+}
+
+TEST(DDUtlsLaunch, AlwaysRestartsTheCount) {
+  for (int32_t travelled : {MotionHalted, MotionArrived, 0, 57}) {
+    TMotionRec m = Armed(mmArrive, 0.1L);
+    m.Travelled = travelled;
+    LaunchMotion(m, 0, 0, 10, 0, m);
+    EXPECT_EQ(m.Travelled, 0) << "from " << travelled;
+  }
+}
+
+TEST(DDUtlsLaunch, NoSpreadDrawsNothing) {
+  for (int32_t spread : {0, -5}) {
+    RandSeed = 4711;
+    TMotionRec m = Armed(mmFixed, 0.1L, 1.0L);
+    m.Spread = spread;
+    LaunchMotion(m, 0, 0, 0, 0, m);
+    EXPECT_EQ(RandSeed, 4711u) << spread;
+    EXPECT_EQ(m.Bearing, 1.0L) << spread;
+  }
+}
+
+TEST(DDUtlsLaunch, SpreadDrawsSideThenSizeWithinBounds) {
+  bool sawPlus = false, sawMinus = false;
+  long double widest = 0;
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
+    // What the shared generator will hand out, in the stated order.
+    RandSeed = seed * 2654435761u;
+    const uint32_t before = RandSeed;
+    int32_t side = Random(2);
+    int32_t size = Random(30);
+    const uint32_t after = RandSeed;
+    const long double expected = side == 0 ? 1.0L + size * 0.001L : 1.0L - size * 0.001L;
+
+    RandSeed = before;
+    TMotionRec m = Armed(mmFixed, 0.1L, 1.0L);
+    m.Spread = 30;
+    LaunchMotion(m, 0, 0, 0, 0, m);
+    ASSERT_EQ(RandSeed, after) << "exactly two draws";
+    ASSERT_NEAR(m.Bearing, expected, Eps) << "seed " << before;
+    EXPECT_NEAR(m.DirCos, std::cos(expected), Eps);
+
+    const long double deviation = m.Bearing - 1.0L;
+    ASSERT_LE(std::fabs(deviation), 0.029L + Eps);
+    widest = std::max(widest, std::fabs(deviation));
+    sawPlus |= deviation > Eps;
+    sawMinus |= deviation < -Eps;
+  }
+  EXPECT_TRUE(sawPlus);
+  EXPECT_TRUE(sawMinus);
+  EXPECT_NEAR(widest, 0.029L, Eps);
+}
+
+TEST(DDUtlsLaunch, SpreadIsNotWrappedBack) {
+  // A bearing just above 0 scattered downward goes negative and stays so.
+  for (uint32_t seed = 1;; ++seed) {
+    RandSeed = seed;
+    if (Random(2) != 1 || Random(30) < 5) continue;
+    RandSeed = seed;
+    TMotionRec m = Launched(mmToward, 0.1L, 0, 0, 100, 0);
+    m.Spread = 30;
+    LaunchMotion(m, 0, 0, 100, 0, m);
+    EXPECT_LT(m.Bearing, 0);
+    break;
+  }
+}
+
+TEST(DDUtlsArm, OwnersConvention) {
+  TMotionRec m = Busy(40, mmFixed);
+  ArmMotion(m, 0.3L, 10.5, 11.5, mmHoming, 30);
+  EXPECT_EQ(m.Travelled, MotionHalted);
+  EXPECT_EQ(m.PosX, 10);  // half to even
+  EXPECT_EQ(m.PosY, 12);
+  EXPECT_EQ(m.Speed, 0.3L);
+  EXPECT_EQ(m.Mode, mmHoming);
+  EXPECT_EQ(m.Spread, 30);
+  EXPECT_NEAR(m.TurnRate, 0.05235987755982989L, Eps);
+  EXPECT_EQ(m.Heading, 1.0L) << "owners never set Heading";
+  EXPECT_EQ(m.Bearing, 2.0L);
+
+  ArmMotion(m, 0.2L, -3.7, 4.2, mmFixed, 0, 0.5L);
+  EXPECT_EQ(m.PosX, -4);
+  EXPECT_EQ(m.PosY, 4);
+  EXPECT_EQ(m.TurnRate, 0.5L);
+}
+
+// ---- StepMotion -------------------------------------------------------------
+
+TEST(DDUtlsStep, HaltedAndArrivedRecordsAreCopiedUnchanged) {
+  for (int32_t travelled : {MotionHalted, MotionArrived}) {
+    for (uint8_t mode : {uint8_t(mmFixed), uint8_t(mmArrive), uint8_t(mmToward), uint8_t(mmHoming), uint8_t(7)}) {
+      const TMotionRec src = Busy(travelled, mode);
+      TMotionRec out = Busy(100, mmFixed);
+      StepMotion(src, 16, {300, -300}, out);
+      EXPECT_EQ(out, src) << "travelled " << travelled << ", mode " << int(mode);
+    }
+  }
+}
+
+TEST(DDUtlsStep, ArrivePathsEndOnTheTarget) {
+  struct After { int32_t travelled, x, y, remaining; };
+  struct Case {
+    const char* what;
+    int32_t sx, sy, tx, ty;
+    long double speed;
+    std::vector<After> steps;  // 16 ms each
+  };
+  const std::vector<Case> cases = {
+      {"east, 4 px a step; the overshoot that equals the last distance does not count yet",
+       0, 0, 10, 0, 0.25L, {{4, 4, 0, 6}, {8, 8, 0, 2}, {12, 12, 0, 2}, {-1, 10, 0, 0}, {-1, 10, 0, 0}}},
+      {"south, landing on the point, ends a step later", 0, 0, 0, 12, 0.25L,
+       {{4, 0, 4, 8}, {8, 0, 8, 4}, {12, 0, 12, 0}, {-1, 0, 12, 0}}},
+      {"3-4-5 diagonal, 10 px a step", 0, 0, 30, -40, 0.625L,
+       {{10, 6, -8, 40}, {20, 12, -16, 30}, {30, 18, -24, 20}, {40, 24, -32, 10}, {50, 30, -40, 0},
+        {-1, 30, -40, 0}}},
+      {"start on the target: the first move ends it", 5, 5, 5, 5, 0.25L, {{-1, 5, 5, 0}}},
+      {"start on the target, too slow to move a pixel", 5, 5, 5, 5, 0.01L, {{0, 5, 5, 0}, {0, 5, 5, 0}}},
+      {"speed 0 never arrives", 0, 0, 10, 0, 0, {{0, 0, 0, 10}, {0, 0, 0, 10}, {0, 0, 0, 10}}},
+      {"landing beyond 30000 px counts as passed", 0, 0, 100, 0, 2000, {{-1, 100, 0, 0}}},
+      {"step 2.5 rounds to 2", 0, 0, 100, 0, 0.15625L, {{2, 2, 0, 98}, {4, 4, 0, 96}}},
+      {"step 3.5 rounds to 4", 0, 0, 100, 0, 0.21875L, {{4, 4, 0, 96}, {8, 8, 0, 92}}},
+  };
+  for (const Case& c : cases) {
+    TMotionRec m = Launched(mmArrive, c.speed, c.sx, c.sy, c.tx, c.ty);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      StepMotion(m, 16, {}, m);
+      const After& e = c.steps[i];
+      EXPECT_EQ(m.Travelled, e.travelled) << c.what << ", step " << i + 1;
+      EXPECT_EQ(m.PosX, e.x) << c.what << ", step " << i + 1;
+      EXPECT_EQ(m.PosY, e.y) << c.what << ", step " << i + 1;
+      EXPECT_EQ(m.Remaining, e.remaining) << c.what << ", step " << i + 1;
+    }
+  }
+}
+
+TEST(DDUtlsStep, StraightPathsMeasureFromTheLaunchPoint) {
+  // 30 degrees, Round(16 * 0.1) = 2 px a step: offsets Round(2k cos 30), Round(2k sin 30).
+  TMotionRec m = Launched(mmFixed, 0.1L, 100, 100, 0, 0, Pi / 6);
+  const int32_t xs[] = {102, 103, 105}, ys[] = {101, 102, 103};
+  for (int k = 0; k < 3; ++k) {
+    StepMotion(m, 16, {}, m);
+    EXPECT_EQ(m.Travelled, 2 * (k + 1));
+    EXPECT_EQ(m.PosX, xs[k]) << "step " << k + 1;
+    EXPECT_EQ(m.PosY, ys[k]) << "step " << k + 1;
+  }
+  EXPECT_EQ(m.Heading, m.Bearing);
+  EXPECT_NEAR(m.HeadingDeg, 30, 1e-13L);
+  EXPECT_NEAR(m.BearingDeg, 30, 1e-13L);
+  EXPECT_EQ(m.Remaining, 141) << "only arrival paths track the distance";
+}
+
+TEST(DDUtlsStep, TowardPathsRunThroughTheTarget) {
+  TMotionRec m = Launched(mmToward, 0.25L, 0, 0, 10, 0);
+  for (int k = 1; k <= 5; ++k) StepMotion(m, 16, {}, m);
+  EXPECT_EQ(m.Travelled, 20);
+  EXPECT_EQ(m.PosX, 20);
+  EXPECT_EQ(m.PosY, 0);
+  EXPECT_EQ(m.Remaining, 10);
+}
+
+TEST(DDUtlsStep, OtherModesCountButStay) {
+  TMotionRec src = Busy(5, 7);
+  TMotionRec out;
+  StepMotion(src, 16, {500, 500}, out);
+  TMotionRec expected = src;
+  expected.Travelled = 5 + 8;  // 16 * 0.5
+  EXPECT_NEAR(out.HeadingDeg, 57.295779513082320877L, 1e-13L);
+  EXPECT_NEAR(out.BearingDeg, 114.59155902616464175L, 1e-13L);
+  expected.HeadingDeg = out.HeadingDeg;
+  expected.BearingDeg = out.BearingDeg;
+  EXPECT_EQ(out, expected);
+}
+
+TEST(DDUtlsStep, HomingTurnsTheFullRateTowardTheTarget) {
+  const long double t = DefaultTurnRate;
+  struct Case { const char* what; long double heading; TPoint target; long double relative, after; };
+  for (const Case& c : {
+           Case{"dead behind turns clockwise", 0, {-100, 0}, Pi, t},
+           {"dead behind while flying west", Pi, {100, 0}, Pi, Pi + t},
+           {"to the right", 0, {0, 100}, Pi / 2, t},
+           {"on the nose: no turn", 0, {100, 0}, 0, 0},
+           {"to the left", 0, {100, -100}, 7 * Pi / 4, 2 * Pi - t},
+           {"right turn across east wraps", 2 * Pi - 0.01L, {1000, 100}, 0.099668652491162027378L + 0.01L,
+            t - 0.01L},
+           {"a small miss is overshot the other way", 0.01L, {100, 0}, 2 * Pi - 0.01L, 0.01L + 2 * Pi - t},
+       }) {
+    TMotionRec m = Launched(mmHoming, 0, 0, 0, 0, 0);
+    m.Heading = c.heading;
+    const TMotionRec before = m;
+    StepMotion(m, 16, c.target, m);
+    EXPECT_NEAR(m.Bearing, c.relative, Eps) << c.what;
+    EXPECT_NEAR(m.Heading, c.after, Eps) << c.what;
+    EXPECT_NEAR(m.HeadingDeg, c.after * 180 / Pi, 1e-12L) << c.what;
+    EXPECT_NEAR(m.BearingDeg, c.relative * 180 / Pi, 1e-12L) << c.what;
+    EXPECT_EQ(m.DeltaX, c.target.x) << c.what;
+    EXPECT_EQ(m.DeltaY, c.target.y) << c.what;
+    // Everything else as it was.
+    TMotionRec rest = before;
+    rest.Bearing = m.Bearing;
+    rest.Heading = m.Heading;
+    rest.HeadingDeg = m.HeadingDeg;
+    rest.BearingDeg = m.BearingDeg;
+    rest.DeltaX = m.DeltaX;
+    rest.DeltaY = m.DeltaY;
+    EXPECT_EQ(m, rest) << c.what;
+  }
+}
+
+TEST(DDUtlsStep, HomingMovesAlongTheTurnedHeading) {
+  struct Case { const char* what; TPoint pos, target; long double turn, speed; int32_t ms, x, y, travelled; };
+  for (const Case& c : {
+           Case{"quarter turn first, then south", {50, 50}, {50, 150}, Pi / 2, 0.5L, 20, 50, 60, 10},
+           {"straight on", {0, 0}, {1000, 0}, DefaultTurnRate, 1, 10, 10, 0, 10},
+           // cos 3 deg * 10 = 9.986, sin 3 deg * 10 = 0.523
+           {"three degrees right", {0, 0}, {0, 1000}, DefaultTurnRate, 1, 10, 10, 1, 10},
+       }) {
+    TMotionRec m = Armed(mmHoming, c.speed);
+    m.TurnRate = c.turn;
+    LaunchMotion(m, c.pos.x, c.pos.y, c.target.x, c.target.y, m);
+    StepMotion(m, c.ms, c.target, m);
+    EXPECT_EQ(m.PosX, c.x) << c.what;
+    EXPECT_EQ(m.PosY, c.y) << c.what;
+    EXPECT_EQ(m.Travelled, c.travelled) << c.what;
+    EXPECT_EQ(m.StartX, c.pos.x) << c.what;
+  }
+}
+
+TEST(DDUtlsStep, SourceAndOutputMayBeTheSameRecord) {
+  for (uint8_t mode : {uint8_t(mmArrive), uint8_t(mmHoming)}) {
+    TMotionRec m = Launched(mode, 0.3L, 10, 20, 200, -100);
+    TMotionRec separate;
+    for (int k = 0; k < 20; ++k) {
+      StepMotion(m, 16, {200, -100}, separate);
+      StepMotion(m, 16, {200, -100}, m);
+      ASSERT_EQ(m, separate) << "mode " << int(mode) << ", step " << k + 1;
+    }
+  }
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+set -euo pipefail
+game_dir=$1
+shots=$2
+work=$(mktemp -d)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+cp -r "$game_dir" "$work/game"
+rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG" "$work/game/scores.log"
+# A returning player who chose the window: no first-run hint.
+printf '[SYSTEM]\nFIRST=0\nEIGHTBIT=1\nFULLSCR=0\n[GAME]\nDIFFICULTY=0\n' > "$work/game/Skylance.ini"
+export SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+find_window() {  # xdotool search criteria, then tries
+  local w
+  for _ in $(seq "$3"); do
+    w=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+# Mean brightness 0..1 of a screenshot of one window.
+brightness() { import -window "$1" "$2" && convert "$2" -colorspace Gray -format '%[fx:mean]' info:; }
+
+"$work/game/stormcrest" &
+pid=$!
+
+launcher=$(find_window --name 'StormcrestLight Ver1.1' 50) || fail "the launcher did not appear"
+sleep 0.5
+xdotool mousemove --window "$launcher" 88 396 click 1
+
+# The game window's title is UTF-8 only, which xdotool does not match; its class is plain.
+game=$(find_window --class '^stormcrest$' 50) || fail "the game window did not appear after the start button"
+xdotool search --onlyvisible --name 'StormcrestLight Ver1.1' >/dev/null 2>&1 && fail "the launcher stayed visible"
+geometry=$(xdotool getwindowgeometry "$game")
+echo "$geometry" | grep -q 'Geometry: 640x480\|Geometry: 1280x960' || fail "game window size: $geometry"
+
+sleep 1
+splash=$(brightness "$game" "$work/opening.png")
+sleep 4
+title=$(brightness "$game" "$work/title.png")
+if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$work"/*.png "$shots"/; fi
+echo "opening brightness $splash, title brightness $title"
+awk -v b="$splash" 'BEGIN { exit !(b > 0.001) }' || fail "the opening splash is black"
+awk -v b="$title" 'BEGIN { exit !(b > 0.001) }' || fail "the title scene is black"
+kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
+[ -s "$work/game/ERRORS.LOG" ] && fail "errors were logged: $(cat "$work/game/ERRORS.LOG")"
+echo "PASS"

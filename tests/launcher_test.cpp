@@ -1,0 +1,155 @@
+// The launcher dialog: settings in and out, the radio groups, the start button and compiling scripts.
+#include <FL/Fl_Round_Button.H>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "launcher/IniUnit.h"
+#include "launcher/LauncherState.h"
+#include "launcher/StartForm.h"
+#include "mission/MissionFiles.h"
+#include "mission/MissionLoader.h"
+#include "platform/OS.h"
+#include "shell/MainForm.h"
+#include "support/TempFolder.h"
+
+using namespace sc;
+using sc::test::ReadFile;
+using sc::test::TempFolder;
+using sc::test::WriteFile;
+
+namespace {
+
+class LauncherTest : public ::testing::Test {
+protected:
+  TempFolder folder{"sc_launcher"};
+  std::string saved = ProgramFolder();
+  std::vector<std::string> messages;
+  LauncherTest() {
+    SetProgramFolder(folder.Path());
+    Launcher() = TLauncherState{};
+    SetMessageBoxHook([this](const std::string& text, const std::string&, int32_t) {
+      messages.push_back(text);
+      return idOK;
+    });
+  }
+  ~LauncherTest() override {
+    SetMessageBoxHook(nullptr);
+    SetProgramFolder(saved);
+  }
+  std::string Ini() { return ReadFile(folder / "Skylance.ini"); }
+};
+
+}  // namespace
+
+TEST_F(LauncherTest, FirstStartUsesTheDefaultsAndClosingWritesThem) {
+  {
+    TStartForm form;
+    EXPECT_TRUE(Launcher().FirstRun);
+    EXPECT_TRUE(Launcher().UseEightBit);
+    EXPECT_TRUE(Launcher().UseFullScreen);
+    EXPECT_EQ(Launcher().Difficulty, 0);
+    EXPECT_TRUE(form.EightBit->value());
+    EXPECT_TRUE(form.FullScr->value());
+    EXPECT_TRUE(form.DiffEasy->value());
+    EXPECT_FALSE(form.HighCol->value());
+  }
+  EXPECT_EQ(Ini(), "[SYSTEM]\nFIRST=0\nEIGHTBIT=1\nFULLSCR=1\n[GAME]\nDIFFICULTY=0\n");
+}
+
+TEST_F(LauncherTest, ValuesReadAsTheSettingsRulesSayAndGoBackClean) {
+  WriteFile(folder / "Skylance.ini", "[SYSTEM]\r\nFIRST=0\r\nFULLSCR=5\r\neightbit=0\r\n[GAME]\r\nDIFFICULTY=7\r\n");
+  {
+    TStartForm form;
+    EXPECT_FALSE(Launcher().FirstRun);
+    EXPECT_TRUE(Launcher().UseFullScreen);
+    EXPECT_FALSE(Launcher().UseEightBit);
+    EXPECT_EQ(Launcher().Difficulty, 0) << "outside 0..2 reads as easy";
+    EXPECT_TRUE(form.DiffEasy->value());
+    EXPECT_TRUE(form.HighCol->value());
+  }
+  EXPECT_EQ(IniReadString("Skylance.ini", "SYSTEM", "FULLSCR", ""), "1");
+  EXPECT_EQ(IniReadString("Skylance.ini", "GAME", "DIFFICULTY", ""), "0");
+  EXPECT_EQ(IniReadString("Skylance.ini", "SYSTEM", "EIGHTBIT", ""), "0");
+}
+
+TEST_F(LauncherTest, RadioButtonsSetTheChoicesInTheirGroups) {
+  TStartForm form;
+  form.HighColClick();
+  form.WinScrClick();
+  form.DiffRealClick();
+  EXPECT_FALSE(Launcher().UseEightBit);
+  EXPECT_FALSE(Launcher().UseFullScreen);
+  EXPECT_EQ(Launcher().Difficulty, 2);
+  EXPECT_TRUE(form.HighCol->value());
+  EXPECT_FALSE(form.EightBit->value());
+  EXPECT_TRUE(form.WinScr->value());
+  EXPECT_TRUE(form.DiffReal->value());
+  EXPECT_FALSE(form.DiffEasy->value());
+  form.DiffStdClick();
+  EXPECT_EQ(Launcher().Difficulty, 1);
+  EXPECT_FALSE(form.DiffReal->value());
+}
+
+TEST_F(LauncherTest, StartShowsTheHintOnceAndSetsTheDepth) {
+  sc::test::CopyGameData(folder);
+  {
+    TStartForm launcher;
+    TMainForm game(false);
+    launcher.SetGame(&game);
+    game.FormCreate();
+    launcher.HighColClick();
+    launcher.WinScrClick();
+    launcher.StartBtnClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "ゲームの起動には時間がかかることがあります。不具合が生じた場合は設定を変更してみてください。");
+    EXPECT_EQ(game.DXDraw.BitCount(), 16);
+    EXPECT_EQ(game.Scene, SceneOpening);
+  }
+  messages.clear();
+  TStartForm again;
+  TMainForm game(false);
+  again.SetGame(&game);
+  game.FormCreate();
+  again.EightBitClick();
+  again.StartBtnClick();
+  EXPECT_TRUE(messages.empty()) << "the hint shows on the first start only";
+  EXPECT_EQ(game.DXDraw.BitCount(), 8);
+}
+
+TEST_F(LauncherTest, CompilingAScriptWritesTheMissionBesideIt) {
+  std::filesystem::copy_file(std::string(STORMCREST_GAME_DIR) + "allare.map", folder / "allare.map");
+  TempFolder elsewhere{"sc_scripts"};
+  WriteFile(elsewhere / "a.msr", "[GENERAL]\nMAPNAME=Test\n");
+  TStartForm form;
+  form.CompileChosenScript(elsewhere / "a.msr");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(elsewhere / "a.mis"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(folder.Path()), std::string::npos) << "names the program folder";
+  auto record = NewMissionRecord();
+  ReadMissionFile(*record, elsewhere / "a.mis");
+  EXPECT_EQ(MissionModeWord(*record), "SINGLEM");
+
+  // A chosen mission file is never written over.
+  messages.clear();
+  std::string before = ReadFile(elsewhere / "a.mis");
+  form.CompileChosenScript(elsewhere / "a.mis");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(ReadFile(elsewhere / "a.mis"), before);
+
+  // Without the default map nothing is written and the player is told why.
+  messages.clear();
+  std::filesystem::remove(folder / "allare.map");
+  WriteFile(elsewhere / "b.msr", "[GENERAL]\nMAPNAME=Test\n");
+  form.CompileChosenScript(elsewhere / "b.msr");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("allare.map"), std::string::npos) << messages[0];
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "b.mis"));
+}
+
+TEST_F(LauncherTest, ScoreHistoryWithoutScoresSaysSo) {
+  TStartForm form;
+  form.ScoreBtnClick();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "スコア履歴はまだありません。");
+}

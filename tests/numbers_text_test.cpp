@@ -1,0 +1,56 @@
+// Rounding, the shared random generator and the Shift-JIS conversion.
+#include <gtest/gtest.h>
+
+#include "platform/Numbers.h"
+#include "platform/TextCodec.h"
+
+using namespace sc;
+
+TEST(Numbers, RoundHalvesToEvenAndTruncTowardZero) {
+  struct Case { long double v; int64_t round, trunc; };
+  for (Case c : {Case{0.5L, 0, 0}, {1.5L, 2, 1}, {2.5L, 2, 2}, {-0.5L, 0, 0}, {-1.5L, -2, -1}, {-2.5L, -2, -2},
+                 {2.4999L, 2, 2}, {-2.7L, -3, -2}, {3.0L, 3, 3}}) {
+    EXPECT_EQ(Round(c.v), c.round) << static_cast<double>(c.v);
+    EXPECT_EQ(Trunc(c.v), c.trunc) << static_cast<double>(c.v);
+  }
+}
+
+TEST(Numbers, RandomFollowsTheLinearCongruentialSequence) {
+  RandSeed = 0;
+  // seed 0 -> 1 -> 134775814 -> ...
+  EXPECT_EQ(Random(100), 0);  // (1 * 100) >> 32
+  EXPECT_EQ(RandSeed, 1u);
+  EXPECT_EQ(Random(1000), static_cast<int32_t>((134775814ull * 1000) >> 32));
+  EXPECT_EQ(RandSeed, 134775814u);
+  uint32_t next = 134775814u * 134775813u + 1u;
+  EXPECT_EQ(Random(1u << 16), static_cast<int32_t>((static_cast<uint64_t>(next) << 16) >> 32));
+
+  RandSeed = 12345;
+  EXPECT_EQ(Random(0), 0);
+  EXPECT_EQ(RandSeed, 12345u * 134775813u + 1u) << "Random(0) still advances the seed";
+  for (int i = 0; i < 1000; ++i) {
+    int32_t r = Random(7);
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, 7);
+  }
+}
+
+TEST(TextCodec, GameTextsRoundTripThroughShiftJis) {
+  for (const char* text : {"一式戦　隼Ⅰ型", "二式単戦　鍾馗Ⅰ型　乙", "三式戦　飛燕 Ⅰ型　丙", "四式戦　疾風 乙型",
+                           "友軍機に「ついて来い」信号を送りました。", " [停止中]"}) {
+    std::string sjis = Utf8ToCp932(text);
+    EXPECT_NE(sjis, text);
+    EXPECT_EQ(Cp932ToUtf8(sjis), text);
+  }
+  EXPECT_EQ(Utf8ToCp932("ABC"), "ABC");
+  // 隼 is 0x94 0xB9 in Shift-JIS.
+  EXPECT_EQ(Utf8ToCp932("隼"), "\x94\xB9");
+}
+
+TEST(TextCodec, CutCharacterAndBadBytesAreHandled) {
+  std::string sjis = Utf8ToCp932("隼疾風");
+  ASSERT_EQ(sjis.size(), 6u);
+  EXPECT_EQ(Cp932ToUtf8(sjis.substr(0, 5)), "隼疾") << "the half character at the end is dropped";
+  EXPECT_EQ(Cp932ToUtf8(std::string("A\xFF" "B", 3)), "A?B");
+  EXPECT_EQ(Cp932ToUtf8(""), "");
+}

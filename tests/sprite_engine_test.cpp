@@ -1,0 +1,165 @@
+// The sprite engine's order, draw, sweep and collision rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Sprites.h"
+
+using namespace sc;
+
+namespace {
+
+// Records what the engine does to it in a shared journal.
+class TProbe : public TSprite {
+public:
+  TProbe(TSpriteEngine* e, std::string name, std::vector<std::string>* log, int32_t x = 0, int32_t y = 0,
+         int32_t w = 10, int32_t h = 10)
+      : TSprite(e), Name(std::move(name)), log_(log) {
+    X = x;
+    Y = y;
+    Width = w;
+    Height = h;
+  }
+  ~TProbe() override { log_->push_back("free " + Name); }
+  void Advance(int32_t moveCount) override {
+    log_->push_back("move " + Name + " " + std::to_string(moveCount));
+    if (OnAdvance) OnAdvance(this);
+  }
+  void Render() override { log_->push_back("draw " + Name); }
+  void HandleCollision(TSprite* other, bool& done) override {
+    log_->push_back("hit " + Name + ">" + static_cast<TProbe*>(other)->Name);
+    if (other == StopAt) done = true;
+    if (other == DieAt) Dead();
+  }
+  std::string Name;
+  TSprite* StopAt = nullptr;
+  TSprite* DieAt = nullptr;
+  std::function<void(TProbe*)> OnAdvance;
+
+private:
+  std::vector<std::string>* log_;
+};
+
+struct EngineFixture : ::testing::Test {
+  EngineFixture() : surface(640, 480, 8, nullptr) { engine.Surface = &surface; }
+  TSurface surface;
+  std::vector<std::string> log;  // outlives the engine, whose sprites write to it when freed
+  TSpriteEngine engine;
+  TProbe* Make(const std::string& name, int32_t x = 0, int32_t y = 0, int32_t w = 10, int32_t h = 10) {
+    return new TProbe(&engine, name, &log, x, y, w, h);
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, ListKeepsCreationOrderAndMovesInIt) {
+  TProbe* a = Make("a");
+  TProbe* b = Make("b");
+  TProbe* c = Make("c");
+  ASSERT_EQ(engine.Count(), 3);
+  EXPECT_EQ(engine[0], a);
+  EXPECT_EQ(engine[1], b);
+  EXPECT_EQ(engine[2], c);
+  EXPECT_EQ(engine.IndexOf(c), 2);
+  b->Moved = false;
+  engine.Move(16);
+  EXPECT_EQ(log, (std::vector<std::string>{"move a 16", "move c 16"}));
+}
+
+TEST_F(EngineFixture, SpritesCreatedDuringTheMovePassFirstMoveNextFrame) {
+  TProbe* a = Make("a");
+  a->OnAdvance = [&](TProbe* self) {
+    if (self->Name == "a" && engine.Count() == 2) Make("child");
+  };
+  Make("b");
+  engine.Move(16);
+  EXPECT_EQ(log, (std::vector<std::string>{"move a 16", "move b 16"}));
+  EXPECT_EQ(engine.Count(), 3);
+  log.clear();
+  engine.Move(16);
+  EXPECT_EQ(log, (std::vector<std::string>{"move a 16", "move b 16", "move child 16"}));
+}
+
+TEST_F(EngineFixture, DrawsInAscendingZAndLaterEqualsBeneath) {
+  TProbe* a = Make("a");
+  TProbe* b = Make("b");
+  TProbe* c = Make("c");
+  a->SetZ(10);
+  b->SetZ(10);  // given Z after a: beneath a
+  c->SetZ(5);
+  engine.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw c", "draw b", "draw a"}));
+
+  log.clear();
+  a->SetZ(10);  // given its Z again: now a lies beneath b
+  engine.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw c", "draw a", "draw b"}));
+
+  log.clear();
+  Make("d")->SetZ(10);  // added later with equal Z: beneath both
+  engine.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw c", "draw d", "draw a", "draw b"}));
+}
+
+TEST_F(EngineFixture, InvisibleAndOffScreenSpritesAreNotDrawn) {
+  Make("hidden")->Visible = false;
+  Make("left", -10, 0);        // right edge at 0: outside
+  Make("edge", -9, 0);         // one column on screen
+  Make("below", 0, 480);       // top at the bottom edge: outside
+  Make("scrolled", 700, 100);  // brought on screen by the scroll offset
+  engine.X = -100;
+  engine.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw scrolled"}));
+  log.clear();
+  engine.X = 0;
+  engine.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw edge"}));
+}
+
+TEST_F(EngineFixture, DeadSpritesStayUntilTheSweep) {
+  TProbe* a = Make("a");
+  TProbe* b = Make("b");
+  a->OnAdvance = [&](TProbe*) { b->Dead(); };
+  engine.Move(16);
+  EXPECT_EQ(log, (std::vector<std::string>{"move a 16", "move b 16"})) << "marked sprites are still moved";
+  EXPECT_EQ(engine.Count(), 2);
+  EXPECT_TRUE(b->Deaded());
+  log.clear();
+  engine.Dead();
+  EXPECT_EQ(log, (std::vector<std::string>{"free b"}));
+  ASSERT_EQ(engine.Count(), 1);
+  EXPECT_EQ(engine[0], a);
+}
+
+TEST_F(EngineFixture, CollisionScanInListOrderWithStrictOverlap) {
+  TProbe* me = Make("me", 100, 100, 20, 20);
+  Make("touchingEdge", 120, 100);  // left = my right: no overlap
+  Make("over1", 110, 110);
+  Make("noCollide", 105, 105)->Collisioned = false;
+  Make("far", 300, 300);
+  TProbe* over2 = Make("over2", 95, 95);
+  Make("over3", 119, 119);
+  EXPECT_EQ(me->Collision(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"hit me>over1", "hit me>over2", "hit me>over3"}));
+
+  log.clear();
+  me->StopAt = over2;
+  EXPECT_EQ(me->Collision(), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"hit me>over1", "hit me>over2"})) << "done ends the scan";
+
+  log.clear();
+  me->StopAt = nullptr;
+  me->DieAt = over2;
+  me->Collision();
+  EXPECT_EQ(log, (std::vector<std::string>{"hit me>over1", "hit me>over2"})) << "a scanner marked dead stops";
+}
+
+TEST_F(EngineFixture, ClearFreesEverything) {
+  Make("a");
+  Make("b");
+  engine.Clear();
+  EXPECT_EQ(engine.Count(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"free b", "free a"}));
+}

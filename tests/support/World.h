@@ -1,0 +1,65 @@
+#pragma once
+// A headless game window on the built game data, for scenario tests of the world.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "launcher/LauncherState.h"
+#include "platform/Numbers.h"
+#include "platform/OS.h"
+#include "shell/MainForm.h"
+#include "support/TempFolder.h"
+
+namespace sc::test {
+
+// Program folder: a temporary copy of the archives, so logs land there.
+class WorldFixture : public ::testing::Test {
+protected:
+  WorldFixture() {
+    CopyGameData(folder);
+    SetProgramFolder(folder.Path());
+    Launcher() = TLauncherState{};
+    Launcher().UseFullScreen = false;
+    form = std::make_unique<TMainForm>(false);
+    form->FormCreate();
+    form->DXDraw.Finalize();
+    form->DXDraw.DisplayBitCount = 16;
+    form->DXDraw.Initialize();
+    RandSeed = 12345;
+  }
+  ~WorldFixture() override {
+    form.reset();
+    PlayerFighter = nullptr;
+    CameraTarget = nullptr;
+    Camera = nullptr;
+    ScrollBackground = nullptr;
+    InFlight = false;
+    DemoMode = false;
+    SetProgramFolder(saved);
+    Application().OnException = nullptr;
+  }
+
+  TSpriteEngine& World() { return form->SpriteEngine; }
+  // One world frame as the flight runs it: move, sweep.
+  void Step(int32_t frames = 1, int32_t moveCount = 16) {
+    for (int32_t i = 0; i < frames; ++i) {
+      form->MoveCount = moveCount;
+      World().Move(moveCount);
+      World().Dead();
+    }
+  }
+  template <class T>
+  int32_t CountOf() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < World().Count(); ++i) n += dynamic_cast<T*>(World()[i]) != nullptr;
+    return n;
+  }
+  std::string ErrorLog() { return ReadFile(folder / "ERRORS.LOG"); }
+
+  TempFolder folder{"sc_world"};
+  std::string saved = ProgramFolder();
+  std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace sc::test

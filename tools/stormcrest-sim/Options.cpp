@@ -1,0 +1,154 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "shell/MainForm.h"
+#include "shell/MenuScenes.h"
+
+namespace sc::sim {
+
+const char Usage[] =
+    "使い方: stormcrest-sim MISSION [--frames N] [--seed S] [--difficulty 0|1|2] [--aircraft CAPTION|TYPECODE]\n"
+    "                      [--list campaign|single] [--input FILE] [--bot] [--trace FILE]\n"
+    "                      [--png DIR --png-every K] [--write-logs] [--program-folder DIR]\n"
+    "  MISSION               飛ぶミッションファイル（.mis / .cap）\n"
+    "  --frames N            飛行するフレーム数、1 フレーム 16 ms（既定: 36000）\n"
+    "  --seed S              乱数の種。起動時と出撃時の両方に使う（既定: 1）\n"
+    "  --difficulty D        0 簡単、1 標準、2 リアル（既定: 0）\n"
+    "  --aircraft A          機体の名前、または機種番号 10 / 11 / 15 / 16（既定: 一式戦　隼Ⅰ型）\n"
+    "  --list L              campaign または single。ミッションを選んだ一覧（既定: モード語が CAMPAIGN なら campaign）\n"
+    "  --input FILE          キー操作。1 行に「フレーム キー down|up」。フレームは 1 から数え、そのフレームの前に届く\n"
+    "                        キー: space left right up down z x h j k l enter b v c f m p escape f1\n"
+    "  --bot                 組み込みの操縦者がキーを押して飛ぶ（--input とは併用できない）\n"
+    "  --trace FILE          フレームごとの状態を 1 行 1 つの JSON で書く\n"
+    "  --png DIR             描かれた画面を PNG で DIR に書く（--png-every K フレームごと、既定 1）\n"
+    "  --write-logs          勝ったミッションの scores.log とキャンペーンの記録をプログラムフォルダに書く\n"
+    "  --program-folder DIR  img.dat などを読むフォルダ（既定: このプログラムのフォルダ）\n"
+    "終了すると結果を 1 つの JSON で標準出力に書く。\n";
+
+int BadArguments(const std::string& message) {
+  std::fprintf(stderr, "stormcrest-sim: %s\n%s", message.c_str(), Usage);
+  return ExitBadArguments;
+}
+
+namespace {
+
+// The whole text as a decimal number within [low, high].
+template <class T>
+bool ParseNumber(const std::string& text, T low, T high, T& out) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || v < static_cast<long long>(low) ||
+      v > static_cast<long long>(high))
+    return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+// A caption of the aircraft selection as given, or the caption of a type code.
+bool ResolveAircraft(const std::string& text, std::string& caption) {
+  for (const char* c : AircraftCaptions)
+    if (text == c) {
+      caption = c;
+      return true;
+    }
+  int32_t code = 0;
+  if (!ParseNumber<int32_t>(text, 0, 255, code)) return false;
+  for (const char* c : AircraftCaptions)
+    if (AircraftType(c) == code) {
+      caption = c;
+      return true;
+    }
+  return false;
+}
+
+std::string AircraftChoices() {
+  std::string choices;
+  for (const char* c : AircraftCaptions)
+    choices += std::string("「") + c + "」(" + std::to_string(AircraftType(c)) + ") ";
+  return choices;
+}
+
+}  // namespace
+
+int ParseOptions(int argc, char** argv, TSimOptions& options) {
+  options.AircraftName = AircraftCaptions[0];
+  std::vector<std::string> positional;
+  bool pngEveryGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    auto take = [&] {
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return !value.empty();
+    };
+    auto missing = [&] { return BadArguments(arg + " には値が要ります。"); };
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(Usage, stdout);
+      return ExitFinished;
+    } else if (arg == "--frames") {
+      if (!take()) return missing();
+      if (!ParseNumber<int32_t>(value, 0, std::numeric_limits<int32_t>::max(), options.Frames))
+        return BadArguments("--frames は 0 以上の整数です: " + value);
+    } else if (arg == "--seed") {
+      if (!take()) return missing();
+      if (!ParseNumber<uint32_t>(value, 0, std::numeric_limits<uint32_t>::max(), options.Seed))
+        return BadArguments("--seed は 0 から 4294967295 までの整数です: " + value);
+    } else if (arg == "--difficulty") {
+      if (!take()) return missing();
+      if (!ParseNumber<uint8_t>(value, 0, 2, options.Difficulty))
+        return BadArguments("--difficulty は 0、1、2 のいずれかです: " + value);
+    } else if (arg == "--aircraft") {
+      if (!take()) return missing();
+      if (!ResolveAircraft(value, options.AircraftName))
+        return BadArguments("知らない機体です: " + value + "\n選べる機体: " + AircraftChoices());
+    } else if (arg == "--list") {
+      if (!take()) return missing();
+      if (value == "campaign")
+        options.List = SceneCampaignList;
+      else if (value == "single")
+        options.List = SceneSingleList;
+      else
+        return BadArguments("--list は campaign か single です: " + value);
+    } else if (arg == "--input") {
+      if (!take()) return missing();
+      options.InputFile = value;
+    } else if (arg == "--bot") {
+      options.Bot = true;
+    } else if (arg == "--trace") {
+      if (!take()) return missing();
+      options.TraceFile = value;
+    } else if (arg == "--png") {
+      if (!take()) return missing();
+      options.PngFolder = value;
+    } else if (arg == "--png-every") {
+      if (!take()) return missing();
+      if (!ParseNumber<int32_t>(value, 1, std::numeric_limits<int32_t>::max(), options.PngEvery))
+        return BadArguments("--png-every は 1 以上の整数です: " + value);
+      pngEveryGiven = true;
+    } else if (arg == "--write-logs") {
+      options.WriteLogs = true;
+    } else if (arg == "--program-folder") {
+      if (!take()) return missing();
+      options.ProgramFolder = value;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return BadArguments("知らないオプションです: " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 1)
+    return BadArguments(positional.empty() ? "ミッションファイルを一つ指定してください。"
+                                           : "ミッションファイルは一つだけ指定できます。");
+  options.Mission = positional.front();
+  if (options.Bot && !options.InputFile.empty()) return BadArguments("--input と --bot は同時に指定できません。");
+  if (pngEveryGiven && options.PngFolder.empty()) return BadArguments("--png-every には --png DIR が要ります。");
+  return -1;
+}
+
+}  // namespace sc::sim

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of stormcrest-sim.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sc::sim {
+
+inline constexpr int ExitFinished = 0;
+inline constexpr int ExitBadArguments = 2;
+
+extern const char Usage[];
+
+struct TSimOptions {
+  std::string Mission;
+  int32_t Frames = 36000;
+  uint32_t Seed = 1;
+  uint8_t Difficulty = 0;
+  std::string AircraftName;         // one of the selection's captions
+  std::optional<uint8_t> List;      // SceneCampaignList or SceneSingleList; else from the mode word
+  std::string InputFile;
+  bool Bot = false;
+  std::string TraceFile;
+  std::string PngFolder;
+  int32_t PngEvery = 1;
+  bool WriteLogs = false;
+  std::string ProgramFolder;        // empty: the executable's folder
+};
+
+// Prints the message and the usage to standard error; returns ExitBadArguments.
+int BadArguments(const std::string& message);
+
+// Returns -1 when the options are good, else the exit code (after printing
+// the usage or the complaint).
+int ParseOptions(int argc, char** argv, TSimOptions& options);
+
+}  // namespace sc::sim
