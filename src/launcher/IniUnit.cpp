@@ -20,30 +20,11 @@ constexpr size_t MaxValueBytes = 1023;  // what a 1024-byte buffer with its NUL 
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Case-blind for ASCII letters; a Shift-JIS character's trail byte may look
 // like a letter, so both bytes of a character must match exactly.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return IniFoldName(a) == IniFoldName(b); }
 
 // One line of the file: its text is [Begin, End), its line break runs to Next.
 struct TLine {
@@ -66,24 +47,6 @@ std::vector<TLine> SplitLines(const std::string& text) {
   return lines;
 }
 
-bool ParseSection(std::string_view line, std::string_view& name) {
-  std::string_view s = line;
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  if (s.empty() || s.front() != '[') return false;
-  size_t close = s.find(']');
-  if (close == std::string_view::npos) return false;
-  name = s.substr(1, close - 1);
-  return true;
-}
-
-bool ParseKey(std::string_view line, std::string_view& key, std::string_view& value) {
-  size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return false;
-  key = Trim(line.substr(0, eq));
-  value = Trim(line.substr(eq + 1));
-  return true;
-}
-
 // Where a section and a key were found in a file's lines.
 struct TPlace {
   bool SectionFound = false;
@@ -99,7 +62,7 @@ TPlace Locate(const std::string& text, const std::vector<TLine>& lines, std::str
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line(text.data() + lines[i].Begin, lines[i].End - lines[i].Begin);
     std::string_view name;
-    if (ParseSection(line, name)) {
+    if (IniSectionLine(line, name)) {
       if (place.SectionFound) break;  // only the first section of that name counts
       if (SameName(name, section)) {
         place.SectionFound = true;
@@ -108,9 +71,9 @@ TPlace Locate(const std::string& text, const std::vector<TLine>& lines, std::str
       continue;
     }
     if (!place.SectionFound) continue;
-    if (!Trim(line).empty()) place.LastSectionLine = i;
+    if (!IniTrim(line).empty()) place.LastSectionLine = i;
     std::string_view k, v;
-    if (ParseKey(line, k, v) && SameName(k, key)) {
+    if (IniKeyLine(line, k, v) && SameName(k, key)) {
       place.KeyFound = true;
       place.KeyLine = i;
       place.Key = k;
@@ -192,6 +155,41 @@ bool ParseInt32(std::string text, int32_t& out) {
 }
 
 }  // namespace
+
+std::string_view IniTrim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string IniFoldName(std::string_view name) {
+  std::string out(name);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size())
+      ++i;
+    else if (out[i] >= 'a' && out[i] <= 'z')
+      out[i] = static_cast<char>(out[i] - 'a' + 'A');
+  }
+  return out;
+}
+
+bool IniSectionLine(std::string_view line, std::string_view& name) {
+  std::string_view s = line;
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  if (s.empty() || s.front() != '[') return false;
+  size_t close = s.find(']');
+  if (close == std::string_view::npos) return false;
+  name = s.substr(1, close - 1);
+  return true;
+}
+
+bool IniKeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = IniTrim(line.substr(0, eq));
+  value = IniTrim(line.substr(eq + 1));
+  return true;
+}
 
 std::string ResolveIniPath(const std::string& fileName) {
   if (fileName.find('/') != std::string::npos) return fileName;

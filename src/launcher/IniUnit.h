@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace sc {
 
@@ -18,6 +19,16 @@ class EIniWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The format's rules for one line, shared with the script compiler's index of a script.
+std::string_view IniTrim(std::string_view s);
+// Upper-cases ASCII letters, leaving both bytes of a Shift-JIS character alone:
+// two names match when their folded forms are equal.
+std::string IniFoldName(std::string_view name);
+// "[name]" (blanks before it allowed); name is what lies between the brackets.
+bool IniSectionLine(std::string_view line, std::string_view& name);
+// "key=value"; both trimmed of blanks.
+bool IniKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
 
 // A bare file name (no '/') names a file in the program folder; any other
 // name is used as given.

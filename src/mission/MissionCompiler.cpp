@@ -31,43 +31,9 @@ constexpr char Crlf[] = "\r\n";
 
 // ---- names, the way the settings helpers match them ----
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Upper-cases ASCII letters, leaving both bytes of a Shift-JIS character alone.
-std::string Fold(std::string_view name) {
-  std::string out(name);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size())
-      ++i;
-    else if (out[i] >= 'a' && out[i] <= 'z')
-      out[i] = static_cast<char>(out[i] - 'a' + 'A');
-  }
-  return out;
-}
-
-bool ParseSectionLine(std::string_view line, std::string_view& name) {
-  std::string_view s = line;
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  if (s.empty() || s.front() != '[') return false;
-  size_t close = s.find(']');
-  if (close == std::string_view::npos) return false;
-  name = s.substr(1, close - 1);
-  return true;
-}
-
 bool ParseKeyLine(std::string_view line, std::string_view& key) {
-  size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return false;
-  key = Trim(line.substr(0, eq));
-  return !key.empty();
+  std::string_view value;
+  return IniKeyLine(line, key, value) && !key.empty();
 }
 
 // Lines without their line breaks (LF, or CR LF).
@@ -223,7 +189,7 @@ std::string NearestKeyword(const std::string& kind) {
   std::vector<std::string> candidates = {"NONE"};
   for (const TKindInfo& k : KindCatalogue())
     if (k.Keyword) candidates.emplace_back(k.Keyword);
-  std::string folded = Fold(Trim(kind));
+  std::string folded = IniFoldName(IniTrim(kind));
   if (folded.empty()) return {};
   std::string best;
   size_t bestDistance = SIZE_MAX;
@@ -340,7 +306,7 @@ void TMissionScript::ConvertFromUtf8(const std::string& text) {
     std::string out = Utf8ToCp932(line);
     converted += out;
     std::string_view name, key;
-    if (ParseSectionLine(SplitLines(out).front(), name)) {
+    if (IniSectionLine(SplitLines(out).front(), name)) {
       section = std::string(name);
       continue;
     }
@@ -380,8 +346,8 @@ void TMissionScript::Index(const std::string& text) {
   for (size_t i = 0; i < lines.size(); ++i) {
     int32_t lineNumber = static_cast<int32_t>(i + 1);
     std::string_view name, key;
-    if (ParseSectionLine(lines[i], name)) {
-      std::string folded = Fold(name);
+    if (IniSectionLine(lines[i], name)) {
+      std::string folded = IniFoldName(name);
       auto found = sectionIndex_.find(folded);
       if (found != sectionIndex_.end()) {
         // The helpers only ever see the first section of a name.
@@ -399,7 +365,7 @@ void TMissionScript::Index(const std::string& text) {
     }
     if (current == none || !ParseKeyLine(lines[i], key)) continue;
     TSection& section = sections_[current];
-    std::string folded = Fold(key);
+    std::string folded = IniFoldName(key);
     if (section.KeyIndex.count(folded)) {
       duplicates_.push_back({current, std::string(key), lineNumber, false});
       continue;
@@ -413,12 +379,12 @@ void TMissionScript::Index(const std::string& text) {
 }
 
 TMissionScript::TSection* TMissionScript::Find(const std::string& section) {
-  auto found = sectionIndex_.find(Fold(section));
+  auto found = sectionIndex_.find(IniFoldName(section));
   return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 const TMissionScript::TSection* TMissionScript::Find(const std::string& section) const {
-  auto found = sectionIndex_.find(Fold(section));
+  auto found = sectionIndex_.find(IniFoldName(section));
   return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
@@ -426,7 +392,7 @@ void TMissionScript::MarkRead(const std::string& section, const std::string& key
   TSection* s = Find(section);
   if (!s) return;
   s->Read = true;
-  auto k = s->KeyIndex.find(Fold(key));
+  auto k = s->KeyIndex.find(IniFoldName(key));
   if (k != s->KeyIndex.end()) s->Keys[k->second].Read = true;
 }
 
@@ -457,14 +423,14 @@ bool TMissionScript::HasSection(const std::string& section) const { return Find(
 
 bool TMissionScript::HasKey(const std::string& section, const std::string& key) const {
   const TSection* s = Find(section);
-  return s && s->KeyIndex.count(Fold(key));
+  return s && s->KeyIndex.count(IniFoldName(key));
 }
 
 int32_t TMissionScript::LineOf(const std::string& section, const std::string& key) const {
   const TSection* s = Find(section);
   if (!s) return 0;
   if (key.empty()) return s->Line;
-  auto k = s->KeyIndex.find(Fold(key));
+  auto k = s->KeyIndex.find(IniFoldName(key));
   return k == s->KeyIndex.end() ? 0 : s->Keys[k->second].Line;
 }
 
@@ -628,9 +594,9 @@ void CompileMissionScript(const std::string& scriptPath, TMissionRecord& record,
 }
 
 void ReportSkippedSections(TMissionScript& script, const std::string& prefix, int32_t count, int32_t limit) {
-  std::string foldedPrefix = Fold(prefix);
+  std::string foldedPrefix = IniFoldName(prefix);
   for (const std::string& name : script.SectionNames()) {
-    std::string folded = Fold(name);
+    std::string folded = IniFoldName(name);
     if (folded.size() <= foldedPrefix.size() || folded.compare(0, foldedPrefix.size(), foldedPrefix) != 0) continue;
     std::string digits = folded.substr(foldedPrefix.size());
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
@@ -664,13 +630,13 @@ void ReportUnreadKeys(TMissionScript& script) {
       continue;
     }
     if (unread.Key.front() == ';' || unread.Key.front() == '#') continue;  // a comment that holds '='
-    int64_t routePoint = RouteKeyNumber(Fold(unread.Key));
+    int64_t routePoint = RouteKeyNumber(IniFoldName(unread.Key));
     if (routePoint > ScriptRoutePoints) {
-      if (once.insert({Fold(unread.Section), 1}).second)
+      if (once.insert({IniFoldName(unread.Section), 1}).second)
         script.Report(unread.Section, unread.Key, unread.Line,
                       "経路は" + std::to_string(ScriptRoutePoints) + "地点までなので、これより後の地点は読まれません。");
     } else if (routePoint > 0) {
-      if (once.insert({Fold(unread.Section), 2}).second)
+      if (once.insert({IniFoldName(unread.Section), 2}).second)
         script.Report(unread.Section, unread.Key, unread.Line,
                       "経路は動作0の地点で終わっているので、これより後の地点は読まれません。");
     } else {
@@ -685,7 +651,7 @@ std::string MissionPathForScript(const std::string& scriptPath) {
 }
 
 bool OutputWouldReplaceScript(const std::string& scriptPath, const std::string& outputPath) {
-  if (Fold(Extension(scriptPath)) == ".MIS") return true;
+  if (IniFoldName(Extension(scriptPath)) == ".MIS") return true;
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::equivalent(scriptPath, outputPath, ec)) return true;

@@ -1,6 +1,6 @@
 #include "ProgramFolder.h"
 
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,11 +31,18 @@ TProgramFolder::TProgramFolder(const std::string& real, bool writeToReal) : real
     path_ = real_;
     return;
   }
-  std::string pattern = (fs::temp_directory_path() / "stormcrest-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("一時フォルダを作れません: " + pattern);
-  path_ = WithSlash(pattern);
-  standIn_ = true;
   std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  for (int n = 0; path_.empty(); ++n) {
+    fs::path candidate = temp / ("stormcrest-sim-" + std::to_string(getpid()) + "-" + std::to_string(n));
+    if (fs::create_directory(candidate, ec)) {
+      fs::permissions(candidate, fs::perms::owner_all, ec);
+      path_ = WithSlash(candidate.string());
+    } else if (ec || n >= 100) {
+      throw std::runtime_error("一時フォルダを作れません: " + candidate.string());
+    }
+  }
+  standIn_ = true;
   for (const fs::directory_entry& entry : fs::directory_iterator(real, ec)) {
     std::string name = entry.path().filename().string();
     if (GameWrites(name)) continue;
@@ -43,8 +50,9 @@ TProgramFolder::TProgramFolder(const std::string& real, bool writeToReal) : real
     if (ec) break;
   }
   if (ec) {
+    std::string why = ec.message();
     fs::remove_all(path_, ec);
-    throw std::runtime_error("プログラムフォルダ " + real + " を一時フォルダに映せません: " + ec.message());
+    throw std::runtime_error("プログラムフォルダ " + real + " を一時フォルダに映せません: " + why);
   }
 }
 
