@@ -512,7 +512,8 @@ TEST_F(MenuTest, UnreadableOrMisfittingMissionShowsItsMessageAndReturnsToItsList
     EXPECT_EQ(form->Scene, c.list) << c.caption;
     EXPECT_EQ(form->PendingScene, 0);
     EXPECT_FALSE(Application().Terminated());
-    // The list is back and works.
+    // The list is back and works once drawn.
+    Frames(1);
     ClickOn("タイトルへ");
     EXPECT_EQ(form->Scene, SceneTitle) << c.caption;
   }

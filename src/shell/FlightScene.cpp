@@ -90,9 +90,7 @@ void TMainForm::EnterFlight() {
     Camera = nullptr;
     InFlight = false;
     MessageBox(e.what(), Application().Title, mbOK | mbIconError);
-    PendingScene = ReturnScene;
-    FadeOut(colours::Black, 1000);
-    Wait(200);
+    RequestScene(ReturnScene);
     return;
   }
   GoalWinDisabled = record->GoalWinDisabled != 0;
@@ -116,17 +114,13 @@ void TMainForm::FinishWonMission() {
   Application().Guard([this] { AppendScoreLog(ScoreLogLine(LocalTimeStamp(), MissionFile, Score)); });
   if (ReturnScene == SceneCampaignList)
     Application().Guard([this] { UnlockNextCampaignMission(FileNameUpper(MissionFile)); });
-  PendingScene = SceneSuccess;
-  FadeOut(colours::Black, 1000);
-  Wait(200);
+  RequestScene(SceneSuccess);
 }
 
 void TMainForm::FlightFrame() {
   if (AbortPending) {
     if (AbortTimer > 6000) {
-      PendingScene = SceneFailure;
-      FadeOut(colours::Black, 1000);
-      Wait(200);
+      RequestScene(SceneFailure);
     } else {
       AbortTimer += MoveCount;
     }

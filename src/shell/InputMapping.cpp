@@ -66,9 +66,7 @@ void TMainForm::FormKeyDown(int32_t key, TShiftState shift) {
   }
 
   if (!Paused && Scene == SceneFlight && key == vk::Escape) {
-    PendingScene = SceneFailure;
-    FadeOut(colours::Black, 1000);
-    Wait(200);
+    RequestScene(SceneFailure);
   }
 
   if ((shift & ssAlt) && key == vk::F(7)) {

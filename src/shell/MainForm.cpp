@@ -278,9 +278,7 @@ void TMainForm::OpeningFrame() {
     SpriteEngine_fixed.Draw();
   }
   if (SceneFrames > 80) {
-    FadeOut(colours::Black, 1000);
-    Wait(200);
-    SwitchScene(SceneTitle);
+    FadeThenSwitch(SceneTitle);
   }
   ++SceneFrames;
 }
@@ -291,9 +289,7 @@ void TMainForm::TimedTextFrame() {
   DXDraw.Surface().Fill(0);
   if (PendingScene == 0) SpriteEngine_fixed.Draw();
   if (SceneFrames > 80) {
-    FadeOut(colours::Black, 1000);
-    Wait(200);
-    SwitchScene(Scene == SceneMissionTitle ? static_cast<uint8_t>(SceneFlight) : ReturnScene);
+    FadeThenSwitch(Scene == SceneMissionTitle ? static_cast<uint8_t>(SceneFlight) : ReturnScene);
   }
   ++SceneFrames;
 }
@@ -332,6 +328,18 @@ void TMainForm::FadeOut(TRGB colour, int32_t durationMs) {
   }
   DXDraw.Surface().Fill(native);
   DXDraw.Flip();
+}
+
+void TMainForm::RequestScene(uint8_t scene) {
+  PendingScene = scene;
+  FadeOut(colours::Black, 1000);
+  Wait(200);
+}
+
+void TMainForm::FadeThenSwitch(uint8_t scene) {
+  FadeOut(colours::Black, 1000);
+  Wait(200);
+  SwitchScene(scene);
 }
 
 void TMainForm::SetFullScreen(bool on) {

@@ -98,6 +98,10 @@ public:
   void DXTimerDeactivate();
   void SwitchScene(uint8_t newScene);
   void FadeOut(TRGB colour, int32_t durationMs);
+  // Every scene change goes through the fade to black and a short pause:
+  // a request the frame loop applies, or a switch at once.
+  void RequestScene(uint8_t scene);
+  void FadeThenSwitch(uint8_t scene);
   void SetFullScreen(bool on);
   void PlaySoundAt(const std::string& name, double x, double y);
   void PlaySound(const std::string& name);

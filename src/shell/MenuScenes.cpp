@@ -64,13 +64,9 @@ bool LoadChosenMission(TMainForm& form) {
     return true;
   } catch (const std::exception& e) {
     MessageBox(e.what(), Application().Title, mbOK | mbIconError);
-    form.FadeOut(colours::Black, 1000);
-    form.Wait(200);
-    // This scene was entered through a request, which is cleared once it is
-    // done, so a request made now would be lost: switch at once. Leaving
-    // frees whatever the load had made.
+    // Leaving this scene frees whatever the load had made.
     bool fromList = form.ReturnScene == SceneCampaignList || form.ReturnScene == SceneSingleList;
-    form.SwitchScene(fromList ? form.ReturnScene : static_cast<uint8_t>(SceneTitle));
+    form.RequestScene(fromList ? form.ReturnScene : static_cast<uint8_t>(SceneTitle));
     return false;
   }
 }
@@ -84,24 +80,28 @@ void ClickMenuItem(TMojiIconSprite& item, int32_t x, int32_t y) {
   switch (item.ItemKind) {
     case ikMission:
       form.MissionFile = item.Command;
-      form.PendingScene = SceneBriefing;
-      break;
+      form.RequestScene(SceneBriefing);
+      return;
     case ikAircraft:
       form.AircraftName = item.Caption;
-      form.PendingScene = SceneMissionTitle;
-      break;
+      form.RequestScene(SceneMissionTitle);
+      return;
     case ikCommand:
       if (item.Command == "EXIT") {
         // Closing the launcher ends the program; its settings are written as it goes.
         Application().Terminate();
         return;
       }
-      if (uint8_t scene = CommandScene(item.Command)) form.PendingScene = scene;
-      break;
+      if (uint8_t scene = CommandScene(item.Command)) {
+        form.RequestScene(scene);
+      } else {
+        // An unknown word asks for nothing, but fades all the same.
+        form.FadeOut(colours::Black, 1000);
+        form.Wait(200);
+      }
+      return;
     default: return;
   }
-  form.FadeOut(colours::Black, 1000);
-  form.Wait(200);
 }
 
 void CreateMenuBackground(int32_t variant) {
