@@ -145,6 +145,8 @@ TEST_F(TerrainTest, TheMapRepeatsEndlesslyInBothDirections) {
   EXPECT_EQ(terrain->Z(), -50);
   EXPECT_EQ(terrain->Cell(0, 0), 5);
   EXPECT_EQ(terrain->Cell(2, 1), record->Terrain[2 * 30 + 1]);
+  record->Terrain[1 * 30 + 2] = 250;  // beyond the tiles
+  EXPECT_EQ(CreateTerrain(&World(), *record)->Cell(1, 2), 0) << "open sea";
   TSurface& s = form->DXDraw.Surface();
   auto frameAt = [&](double ex, double ey) {
     World().X = ex;

@@ -94,9 +94,14 @@ TScrollBackground* CreateTerrain(TSpriteEngine* world, const TMissionRecord& rec
   auto* terrain = new TScrollBackground(world);
   ScrollBackground = terrain;
   terrain->SetMapSize(30, 30);
-  for (int32_t x = 0; x < 30; ++x)
-    for (int32_t y = 0; y < 30; ++y) terrain->SetCell(x, y, record.Terrain[x * 30 + y]);
   terrain->Image = &MainForm->ImageList.Items.Find("MAP");
+  // A code the tiles do not reach shows open sea (code 0).
+  int32_t tiles = terrain->Image->PatternCount();
+  for (int32_t x = 0; x < 30; ++x)
+    for (int32_t y = 0; y < 30; ++y) {
+      int32_t code = record.Terrain[x * 30 + y];
+      terrain->SetCell(x, y, code < tiles ? code : 0);
+    }
   terrain->X = 0;
   terrain->Y = 0;
   terrain->SetZ(-50);
