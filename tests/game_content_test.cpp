@@ -171,3 +171,15 @@ TEST(GameContent, HelpPagesExistAndEveryLocalLinkResolves) {
   }
   EXPECT_GT(checked, 0);
 }
+
+// The menus' background maps carry units of their own, on their own terrain.
+TEST(GameContent, MenuBackgroundMapsHaveTheirOwnUnits) {
+  for (const char* name : {"allare.map", "normal2.map", "bigisland.map", "allyama.map"}) {
+    auto record = ReadShipped(GameDir / name);
+    int units = 0;
+    for (const TUnitEntry& u : record->Units) units += FindKind(u.Kind) != nullptr;
+    EXPECT_GE(units, 4) << name;
+    std::set<uint8_t> cells(std::begin(record->Terrain), std::end(record->Terrain));
+    EXPECT_GT(cells.size(), 3u) << name << " keeps its grid";
+  }
+}

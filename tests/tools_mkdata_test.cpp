@@ -212,10 +212,11 @@ class GameData : public ::testing::Test {
 TEST_F(GameData, TheFiveMapsAreThere) {
   for (const char* name : {"normal1.map", "allare.map", "normal2.map", "bigisland.map", "allyama.map"}) {
     EXPECT_EQ(fs::file_size(STORMCREST_GAME_DIR + std::string(name)), RecordSize) << name;
-    auto map = Map(name);
-    EXPECT_EQ(map->PlayerStartY, 8850) << name;  // otherwise a cleared record
-    for (const TUnitEntry& u : map->Units) EXPECT_EQ(u.Kind, 0) << name;
   }
+  // The title's map is the grid alone; the title menu fills its slots itself.
+  auto title = Map("normal1.map");
+  EXPECT_EQ(title->PlayerStartY, 8850);  // otherwise a cleared record
+  for (const TUnitEntry& u : title->Units) EXPECT_EQ(u.Kind, 0);
 }
 
 TEST_F(GameData, EachMapIsWhatItsNameSays) {

@@ -121,13 +121,14 @@ TEST_F(BombTest, EachFrameIsItsOwnRoundedStep) {
 TEST_F(BombTest, BombFromAHaltedBomberExplodesWhereItWasReleased) {
   TBomb* bomb = DropBomb(*Launcher<TnoFighter>(-400, 700, 45, 0.3f, 0.0f));
   double x0 = bomb->X, y0 = bomb->Y;
+  int32_t width = bomb->Width;  // the bomb is gone once it has gone off
   Step(95);
   EXPECT_EQ(bomb->X, x0);
   EXPECT_EQ(bomb->Y, y0);
   Step();
   std::vector<TExplosion*> blasts = All<TExplosion>();
   ASSERT_EQ(blasts.size(), 1u);
-  EXPECT_EQ(blasts[0]->X, x0 + bomb->Width / 2 - blasts[0]->Width / 2);
+  EXPECT_EQ(blasts[0]->X, x0 + width / 2 - blasts[0]->Width / 2);
 }
 
 TEST_F(BombTest, TouchesNothingInFlight) {
@@ -189,6 +190,7 @@ TEST_F(RocketTest, StrikesAnySideThenExplodesOneStepFurther) {
     auto* player = Launcher<TFighter>(0, 500, 0);
     TRocket* rocket = FireRocket(*player);
     double x0 = rocket->X;
+    int32_t width = rocket->Width;  // the rocket is gone once it has gone off
     TCombatUnit* victim = c.fighter ? static_cast<TCombatUnit*>(Still<TFighter>(x0 + 170, 500, c.side))
                                     : Still<TnoFighter>(x0 + 170, 500, c.side);
     std::string what = std::string(c.fighter ? "fighter" : "unit") + " side " + std::to_string(c.side);
@@ -205,7 +207,7 @@ TEST_F(RocketTest, StrikesAnySideThenExplodesOneStepFurther) {
     EXPECT_EQ(blasts[0]->ExplosionKind, ekRocket);
     EXPECT_EQ(blasts[0]->Z(), 11);
     double rocketX = x0 + 16 * 11;  // it moved once more
-    EXPECT_EQ(blasts[0]->X, rocketX + rocket->Width / 2 - blasts[0]->Width / 2) << what;
+    EXPECT_EQ(blasts[0]->X, rocketX + width / 2 - blasts[0]->Width / 2) << what;
     EXPECT_EQ(form->Score, 1000) << "a direct hit scores nothing";
     Step();
     EXPECT_EQ(victim->HitPoints, 100 - c.direct - 40) << "then the blast: " << what;
@@ -231,6 +233,7 @@ TEST_F(RocketTest, ExplodesAfter1500msMoreThan1000pxAway) {
   auto* player = Launcher<TFighter>(0, 500, 0);
   TRocket* rocket = FireRocket(*player);
   double x0 = rocket->X;
+  int32_t width = rocket->Width;  // the rocket is gone once it has gone off
   Step(94);
   EXPECT_EQ(rocket->RocketState, 1);
   Step();
@@ -239,7 +242,7 @@ TEST_F(RocketTest, ExplodesAfter1500msMoreThan1000pxAway) {
   Step();
   std::vector<TExplosion*> blasts = All<TExplosion>();
   ASSERT_EQ(blasts.size(), 1u);
-  double travelled = blasts[0]->X + blasts[0]->Width / 2 - rocket->Width / 2 - x0;
+  double travelled = blasts[0]->X + blasts[0]->Width / 2 - width / 2 - x0;
   EXPECT_EQ(travelled, 96 * 11);
   EXPECT_GT(travelled, 1000);
 }

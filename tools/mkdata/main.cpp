@@ -44,8 +44,26 @@ bool IsCampaignScript(const fs::path& script) {
   return stem.size() == 1 && stem[0] >= '1' && stem[0] <= '7';
 }
 
+// Prints what the compiler remarked on a shipped script; true when there was nothing.
+bool Clean(const fs::path& script, const sc::TScriptDiagnostics& diagnostics) {
+  // The shipped data is held to having nothing to remark on.
+  for (const sc::TScriptDiagnostic& d : diagnostics) {
+    std::cerr << script.string();
+    if (d.Line > 0) std::cerr << ":" << d.Line;
+    std::cerr << ":";
+    if (!d.Section.empty()) std::cerr << " [" << d.Section << "]";
+    if (!d.Key.empty()) std::cerr << " " << d.Key;
+    std::cerr << " " << d.Message << "\n";
+  }
+  return diagnostics.empty();
+}
+
+// A map is its grid; a script of the same name beside it adds the units that
+// fly and drive in the menus' background. The scripts are compiled once every
+// grid is written, since they name the maps they lie on.
 bool BuildMaps(const fs::path& data, const fs::path& game, int& written) {
   bool ok = true;
+  std::vector<std::pair<fs::path, std::unique_ptr<sc::TMissionRecord>>> grids;
   for (const fs::path& source : FilesWithExtension(data / "maps", ".txt")) {
     auto record = sc::NewMissionRecord();
     std::vector<mkdata::TGridError> errors = mkdata::ReadMapGrid(ReadText(source), record->Terrain);
@@ -61,6 +79,20 @@ bool BuildMaps(const fs::path& data, const fs::path& game, int& written) {
     }
     sc::WriteMissionFile(*record, (game / source.stem()).string() + ".map");
     ++written;
+    grids.emplace_back(source, std::move(record));
+  }
+  for (auto& [source, grid] : grids) {
+    fs::path units = fs::path(source).replace_extension(".msr");
+    if (!fs::exists(units)) continue;
+    auto record = sc::NewMissionRecord();
+    sc::TScriptDiagnostics diagnostics;
+    mkdata::BuildMission(fs::absolute(units).string(), false, *record, diagnostics);
+    if (!Clean(units, diagnostics)) {
+      ok = false;
+      continue;
+    }
+    std::copy(std::begin(grid->Terrain), std::end(grid->Terrain), record->Terrain);
+    sc::WriteMissionFile(*record, (game / source.stem()).string() + ".map");
   }
   return ok;
 }
@@ -72,16 +104,7 @@ bool BuildMissions(const fs::path& data, const fs::path& game, int& written) {
     auto record = std::make_unique<sc::TMissionRecord>();
     sc::TScriptDiagnostics diagnostics;
     mkdata::BuildMission(fs::absolute(script).string(), campaign, *record, diagnostics);
-    // The shipped data is held to having nothing to remark on.
-    for (const sc::TScriptDiagnostic& d : diagnostics) {
-      std::cerr << script.string();
-      if (d.Line > 0) std::cerr << ":" << d.Line;
-      std::cerr << ":";
-      if (!d.Section.empty()) std::cerr << " [" << d.Section << "]";
-      if (!d.Key.empty()) std::cerr << " " << d.Key;
-      std::cerr << " " << d.Message << "\n";
-    }
-    if (!diagnostics.empty()) {
+    if (!Clean(script, diagnostics)) {
       ok = false;
       continue;
     }
