@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -21,6 +22,8 @@ const TShippedMission kMissions[] = {
     {"dogfight.mis", "1 2 3"}, {"b29.mis", "1 5 9"}, {"tanks.mis", "1 2 3"}, {"fletcher.mis", "1 2 3"},
     {"bunker.mis", "1 2 3"},
 };
+
+void PrintTo(const TShippedMission& m, std::ostream* os) { *os << m.File; }
 
 // Runs the simulator on a mission of the game folder and returns its JSON line.
 std::string Fly(const std::string& file, const std::string& options, int& exitCode) {
