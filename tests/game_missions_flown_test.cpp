@@ -2,12 +2,11 @@
 // stands its first minute without input, and the built-in pilot can win it on easy.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <ostream>
 #include <regex>
 #include <string>
+
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -27,17 +26,11 @@ void PrintTo(const TShippedMission& m, std::ostream* os) { *os << m.File; }
 
 // Runs the simulator on a mission of the game folder and returns its JSON line.
 std::string Fly(const std::string& file, const std::string& options, int& exitCode) {
-  std::string command = std::string("'") + STORMCREST_SIM + "' '" + STORMCREST_GAME_DIR + file + "' " + options +
-                        " 2>/dev/null </dev/null";
-  std::string out;
-  exitCode = -1;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    int status = pclose(p);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
+  sc::test::TempFolder scratch{"sc-flown"};
+  sc::test::TRun run =
+      sc::test::RunProgram(STORMCREST_SIM, sc::test::Quoted(STORMCREST_GAME_DIR + file) + " " + options, scratch);
+  exitCode = run.Exit;
+  return run.Out;
 }
 
 std::string Outcome(const std::string& json) {

@@ -11,23 +11,15 @@
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
 #include "platform/OS.h"
-#include "support/TempFolder.h"
+#include "support/RunProgram.h"
 
 using namespace sc;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct TRun {
-  int Exit;
-  std::string Out, Err;
-};
+using test::Quoted;
+using test::TRun;
 
 // A program folder with its default map, and a script in another folder.
 class MsrToolTest : public ::testing::Test {
@@ -38,13 +30,7 @@ class MsrToolTest : public ::testing::Test {
     WriteMissionFile(*map, program_ / "allare.map");
   }
 
-  TRun Run(const std::string& args) {
-    std::string out = work_ / "stdout.txt", err = work_ / "stderr.txt";
-    std::string command =
-        Quoted(STORMCREST_MSR) + " " + args + " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(out), test::ReadFile(err)};
-  }
+  TRun Run(const std::string& args) { return test::RunProgram(STORMCREST_MSR, args, work_); }
   std::string WithProgram(const std::string& args) { return "--program-folder " + Quoted(program_.Path()) + " " + args; }
 
   std::string Script(const std::string& text, const std::string& name = "s.msr") {

@@ -21,23 +21,15 @@
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
 #include "shell/CampaignProgress.h"
-#include "support/TempFolder.h"
+#include "support/RunProgram.h"
 
 using namespace sc;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct TRun {
-  int Exit = -1;
-  std::string Out, Err;
-};
+using test::Quoted;
+using test::TRun;
 
 struct TPlayer {
   int64_t X = 0, Y = 0;
@@ -80,19 +72,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // with the built game folder as its program folder.
 class SimToolTest : public ::testing::Test {
 protected:
-  TRun Run(const std::string& args) {
-    std::string err = work_ / "stderr.txt";
-    std::string command = Quoted(STORMCREST_SIM) + " " + args + " 2>" + Quoted(err) + " </dev/null";
-    TRun run;
-    if (std::FILE* p = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) run.Out.append(buffer, n);
-      int status = pclose(p);
-      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    run.Err = test::ReadFile(err);
-    return run;
-  }
+  TRun Run(const std::string& args) { return test::RunProgram(STORMCREST_SIM, args, work_); }
 
   // A single mission starting at (20000, 20000) toward the east, with rounds
   // for every difficulty, kept running by an enemy goal far away.

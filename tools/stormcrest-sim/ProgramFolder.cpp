@@ -1,6 +1,6 @@
 #include "ProgramFolder.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,18 +31,12 @@ TProgramFolder::TProgramFolder(const std::string& real, bool writeToReal) : real
     path_ = real_;
     return;
   }
-  std::error_code ec;
-  fs::path temp = fs::temp_directory_path(ec);
-  for (int n = 0; path_.empty(); ++n) {
-    fs::path candidate = temp / ("stormcrest-sim-" + std::to_string(getpid()) + "-" + std::to_string(n));
-    if (fs::create_directory(candidate, ec)) {
-      fs::permissions(candidate, fs::perms::owner_all, ec);
-      path_ = WithSlash(candidate.string());
-    } else if (ec || n >= 100) {
-      throw std::runtime_error("一時フォルダを作れません: " + candidate.string());
-    }
-  }
+  // mkdtemp fills in the six trailing Xs and makes the folder for the owner alone.
+  std::string pattern = (fs::temp_directory_path() / "stormcrest-sim-").string() + std::string(6, 'X');
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("一時フォルダを作れません: " + pattern);
+  path_ = WithSlash(pattern);
   standIn_ = true;
+  std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(real, ec)) {
     std::string name = entry.path().filename().string();
     if (GameWrites(name)) continue;
