@@ -60,6 +60,43 @@ TTF_Font* OpenFont(const TFont& font) {
   return f;
 }
 
+// A text's coverage as the font draws it, one byte a pixel.
+struct TTextMask {
+  int32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Alpha;
+};
+
+// The instruments draw the same few texts every frame; shaping them anew each
+// time costs more than the whole world's move. Forgotten all at once when full.
+const TTextMask* RenderedText(const TFont& font, const std::string& text) {
+  using TKey = std::tuple<std::string, int32_t, bool, std::string>;
+  static std::map<TKey, TTextMask> cache;
+  TKey key{font.Name, font.Size, font.Bold, text};
+  if (auto it = cache.find(key); it != cache.end()) return &it->second;
+  TTF_Font* f = OpenFont(font);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  if (!s) return nullptr;
+  if (cache.size() >= 512) cache.clear();
+  TTextMask& mask = cache[key];
+  mask.Width = s->w;
+  mask.Height = s->h;
+  // The blended picture is ARGB; its alpha is the coverage.
+  mask.Alpha.resize(static_cast<size_t>(s->w) * s->h);
+  SDL_LockSurface(s);
+  for (int row = 0; row < s->h; ++row) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + row * s->pitch);
+    for (int col = 0; col < s->w; ++col) {
+      uint8_t r, g, b, a;
+      SDL_GetRGBA(in[col], s->format, &r, &g, &b, &a);
+      mask.Alpha[static_cast<size_t>(row) * s->w + col] = a;
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return &mask;
+}
+
 }  // namespace
 
 int32_t TCanvas::TextWidth(const std::string& text) {
@@ -73,25 +110,11 @@ int32_t TCanvas::TextHeight(const std::string&) { return TTF_FontHeight(OpenFont
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   if (text.empty()) return;
-  TTF_Font* f = OpenFont(Font);
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
-  if (!s) return;
-  if (Brush.Style == TBrushStyle::Solid) surface_.FillRect(Bounds(x, y, s->w, s->h), surface_.ColourOf(Brush.Color));
-  // The blended picture is ARGB; its alpha is the coverage.
-  std::vector<uint8_t> mask(static_cast<size_t>(s->w) * s->h);
-  SDL_LockSurface(s);
-  for (int row = 0; row < s->h; ++row) {
-    const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + row * s->pitch);
-    for (int col = 0; col < s->w; ++col) {
-      uint8_t r, g, b, a;
-      SDL_GetRGBA(in[col], s->format, &r, &g, &b, &a);
-      mask[static_cast<size_t>(row) * s->w + col] = a;
-    }
-  }
-  SDL_UnlockSurface(s);
-  surface_.BlendMask(x, y, mask.data(), s->w, s->w, s->h, Font.Color);
-  SDL_FreeSurface(s);
+  const TTextMask* mask = RenderedText(Font, text);
+  if (!mask) return;
+  if (Brush.Style == TBrushStyle::Solid)
+    surface_.FillRect(Bounds(x, y, mask->Width, mask->Height), surface_.ColourOf(Brush.Color));
+  surface_.BlendMask(x, y, mask->Alpha.data(), mask->Width, mask->Width, mask->Height, Font.Color);
 }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {

@@ -57,13 +57,21 @@ void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& rect, int3
 }
 
 TPictureCollectionItem& TPictureCollection::Add() {
+  found_.clear();
   items_.push_back(std::make_unique<TPictureCollectionItem>());
   return *items_.back();
 }
 
 int32_t TPictureCollection::IndexOf(const std::string& name) const {
+  auto known = found_.find(name);
+  // An item renamed since it was found is looked up again.
+  if (known != found_.end() && strcasecmp(items_[known->second]->Name.c_str(), name.c_str()) == 0)
+    return known->second;
   for (size_t i = 0; i < items_.size(); ++i)
-    if (strcasecmp(items_[i]->Name.c_str(), name.c_str()) == 0) return static_cast<int32_t>(i);
+    if (strcasecmp(items_[i]->Name.c_str(), name.c_str()) == 0) {
+      found_[name] = static_cast<int32_t>(i);
+      return static_cast<int32_t>(i);
+    }
   return -1;
 }
 

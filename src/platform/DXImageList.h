@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -60,13 +61,18 @@ public:
   int32_t IndexOf(const std::string& name) const;
   // Raises EImageNotFound naming the image when it is missing.
   TPictureCollectionItem& Find(const std::string& name);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    found_.clear();
+  }
 
   TPalette ColorTable{};
   void MakeColorTable();  // the colour table is the first picture's palette
 
 private:
   std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
+  // Names asked for before: every bullet and puff of smoke looks its picture up.
+  mutable std::unordered_map<std::string, int32_t> found_;
 };
 
 class TDXImageList {

@@ -119,13 +119,17 @@ void TSurface::Draw(int32_t x, int32_t y, const TSurface& src, const TRect& srcR
     if (bits_ == 8) {
       const uint8_t* in = src.Row8(s.Top + row) + s.Left;
       uint8_t* out = Row8(y + row) + x;
-      for (int32_t i = 0; i < s.Width(); ++i)
-        if (!transparent || in[i] != key) out[i] = in[i];
+      if (!transparent)
+        std::copy(in, in + s.Width(), out);
+      else
+        for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != key ? in[i] : out[i];
     } else {
       const uint16_t* in = src.Row16(s.Top + row) + s.Left;
       uint16_t* out = Row16(y + row) + x;
-      for (int32_t i = 0; i < s.Width(); ++i)
-        if (!transparent || in[i] != key) out[i] = in[i];
+      if (!transparent)
+        std::copy(in, in + s.Width(), out);
+      else
+        for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != key ? in[i] : out[i];
     }
   }
 }
@@ -141,13 +145,12 @@ void TSurface::BlitIndexed(int32_t x, int32_t y, const uint8_t* pixels, int32_t 
       if (transparentIndex < 0) {
         std::copy(in, in + s.Width(), out);
       } else {
-        for (int32_t i = 0; i < s.Width(); ++i)
-          if (in[i] != transparentIndex) out[i] = in[i];
+        // A select rather than a branch, so the loop runs many pixels at a time.
+        for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != transparentIndex ? in[i] : out[i];
       }
     } else {
       uint16_t* out = Row16(y + row) + x;
-      for (int32_t i = 0; i < s.Width(); ++i)
-        if (in[i] != transparentIndex) out[i] = lut565[in[i]];
+      for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != transparentIndex ? lut565[in[i]] : out[i];
     }
   }
 }

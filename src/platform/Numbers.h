@@ -6,8 +6,9 @@
 
 namespace sc {
 
-// Round half to even, as the game's arithmetic expects.
-inline int64_t Round(long double v) { return static_cast<int64_t>(std::nearbyintl(v)); }
+// Round half to even, as the game's arithmetic expects. rintl rounds exactly as
+// nearbyintl does (the current mode, to nearest) but compiles to one instruction.
+inline int64_t Round(long double v) { return static_cast<int64_t>(std::rintl(v)); }
 inline int64_t Trunc(long double v) { return static_cast<int64_t>(v); }
 
 // One generator for the whole program: seed = seed * 134775813 + 1 (mod 2^32).

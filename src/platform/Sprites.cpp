@@ -54,15 +54,35 @@ int32_t TSprite::Collision() {
   int32_t hits = 0;
   bool done = false;
   TRect mine = BoundsOf();
-  size_t n = engine_->items_.size();
-  for (size_t i = 0; i < n && i < engine_->items_.size(); ++i) {
-    TSprite* other = engine_->items_[i];
-    if (other == this || !other->Collisioned) continue;
-    if (!OverlapRect(mine, other->BoundsOf()) || !HitTest(other)) continue;
+  const std::vector<TSprite*>& items = engine_->items_;
+  size_t n = items.size();
+  // Whether the scan ends at this one.
+  auto meet = [&](TSprite* other) {
+    if (other == this || !other->Collisioned) return false;
+    if (!OverlapRect(mine, other->BoundsOf()) || !HitTest(other)) return false;
     ++hits;
     HandleCollision(other, done);
-    if (done || dead_) break;
+    return done || dead_;
+  };
+  size_t i = 0;
+  if (engine_->grid_.Valid()) {
+    // The sprites the grid knows come first in the list; the ones made since, after them.
+    std::vector<int32_t> near;
+    engine_->grid_.Near(mine, near);
+    i = engine_->grid_.Count();
+    TSprite* last = nullptr;
+    for (int32_t k : near) {
+      if (!engine_->grid_.Valid()) {
+        // A sprite left the list during the scan: walk the list on from the last one met.
+        i = static_cast<size_t>((last ? engine_->IndexOf(last) : -1) + 1);
+        break;
+      }
+      last = items[k];
+      if (meet(last)) return hits;
+    }
   }
+  for (; i < n && i < items.size(); ++i)
+    if (meet(items[i])) break;
   return hits;
 }
 
@@ -170,6 +190,7 @@ void TSpriteEngine::Add(TSprite* s) {
 }
 
 void TSpriteEngine::Remove(TSprite* s) {
+  grid_.Invalidate();
   auto it = std::find(items_.begin(), items_.end(), s);
   if (it != items_.end()) items_.erase(it);
   RemoveDrawOrder(s);
@@ -196,10 +217,15 @@ int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
 
 void TSpriteEngine::Move(int32_t moveCount) {
   size_t n = items_.size();
+  if (BroadPhase) grid_.Build(items_);
   for (size_t i = 0; i < n && i < items_.size(); ++i) {
     TSprite* s = items_[i];
-    if (s->Moved) s->Advance(moveCount);
+    if (!s->Moved) continue;
+    s->Advance(moveCount);
+    // Only a sprite's own advance moves it (others place only sprites they have just made).
+    grid_.Update(static_cast<int32_t>(i), s->BoundsOf());
   }
+  grid_.Invalidate();
 }
 
 void TSpriteEngine::Dead() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/SpriteGrid.h"
 
 namespace sc {
 
@@ -33,6 +34,8 @@ public:
   bool Visible = true;
   bool Collisioned = true;  // takes part in collision scans
   bool Moved = true;        // advanced by the move pass
+  // Set by the game's sprite classes, so the scans over the whole list tell them apart without RTTI.
+  uint8_t Family = 0;
 
   int32_t Z() const { return z_; }
   void SetZ(int32_t z);  // re-sorts: among equal Z the sprite given its Z last lies beneath
@@ -121,6 +124,9 @@ public:
 
   double X = 0, Y = 0;        // scroll offset added to every sprite's position when drawn
   TSurface* Surface = nullptr;  // what Render draws on
+  // Collision scans during a move pass look up their neighbours in a grid
+  // instead of walking the whole list; the hits and their order are the same.
+  bool BroadPhase = true;
 
 private:
   friend class TSprite;
@@ -133,6 +139,7 @@ private:
   std::vector<TSprite*> drawList_;  // ascending Z
   std::vector<TSprite*> drawScratch_;
   bool haveDead_ = false;
+  TSpriteGrid grid_;  // valid during a move pass only
 };
 
 }  // namespace sc

@@ -61,6 +61,8 @@ void TMainForm::EnterFlight() {
   Score = Launcher().Difficulty * 5000;
   PlayerGunAmmo = PlayerBombs = PlayerRockets = 0;
   WingmenFollow = false;
+  // The spawners' first look must not see the last flight's counts.
+  UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
   for (int32_t b = 1; b <= 32; ++b) DXInput.Remove(isButton(b));
   Randomize();
   BuildTimedSequence(seqNone);
@@ -230,12 +232,12 @@ void TMainForm::ScanUnitsAndApplyRules() {
   };
   for (int32_t i = 0; i < SpriteEngine.Count(); ++i) {
     TSprite* s = SpriteEngine[i];
-    if (auto* f = dynamic_cast<TFighter*>(s)) {
+    if (auto* f = As<TFighter>(s)) {
       TRGB side = f->Side != 0 ? kRed : kLime;
       plot(f->CentreX, f->CentreY, f->X, f->Y, side, f == &p ? kAqua : side);
       ++UnitCounts[f->Side != 0 ? 1 : 0];
       if (f->GoalWin) ++(f->Side != 0 ? enemyGoals : ownGoals);
-    } else if (auto* n = dynamic_cast<TnoFighter*>(s)) {
+    } else if (auto* n = As<TnoFighter>(s)) {
       plot(n->CentreX, n->CentreY, n->X, n->Y, kYellow, kYellow);
       ++UnitCounts[2];
       if (n->GoalWin) ++(n->Side != 0 ? enemyGoals : ownGoals);

@@ -101,9 +101,9 @@ void TRocket::Advance(int32_t moveCount) {
 void TRocket::HandleCollision(TSprite* other, bool& done) {
   // Strikes either side, the player's own aircraft included; the explosion that
   // follows in the next frame does the rest.
-  if (auto* fighter = dynamic_cast<TFighter*>(other))
+  if (auto* fighter = As<TFighter>(other))
     fighter->HitPoints -= 10;
-  else if (auto* unit = dynamic_cast<TnoFighter*>(other))
+  else if (auto* unit = As<TnoFighter>(other))
     unit->HitPoints -= 30;
   else
     return;

@@ -29,6 +29,7 @@ int32_t GunDamage(int32_t gunType) {
 TTama::TTama(TSpriteEngine* parent) : TImageSprite(parent) {
   SetImage(&MainForm->ImageList.Items.Find("50cal"));
   PixelCheck = false;
+  Family = sfTama;
   Collisioned = true;
 }
 
@@ -57,7 +58,7 @@ void TTama::PrepareFlight() {
     LaunchMotion(Motion, Motion.PosX, Motion.PosY, 0, 0, Motion);
   }
   // Fragments have no owner and keep the side their explosion gave them.
-  if (auto* owner = dynamic_cast<TCombatUnit*>(Owner)) Side = owner->Side;
+  if (auto* owner = As<TCombatUnit>(Owner)) Side = owner->Side;
 }
 
 bool TTama::Expired() const {
@@ -96,21 +97,21 @@ void TTama::HandleCollision(TSprite* other, bool& done) {
 }
 
 bool TTama::OwnerEngages(bool fighterVictim) const {
-  auto* owner = dynamic_cast<TCombatUnit*>(Owner);
+  auto* owner = As<TCombatUnit>(Owner);
   return owner && (fighterVictim ? owner->EngagesFighters : owner->EngagesGround);
 }
 
 void TTama::OpenOwnersFire() const {
-  if (auto* owner = dynamic_cast<TFighter*>(Owner)) {
+  if (auto* owner = As<TFighter>(Owner)) {
     owner->Firing = true;
     owner->FireTimer = 0;
   }
 }
 
 void TTama::HitUnit(TSprite* other) {
-  auto* fighter = dynamic_cast<TFighter*>(other);
+  auto* fighter = As<TFighter>(other);
   TCombatUnit* unit = fighter;
-  if (!unit) unit = dynamic_cast<TnoFighter*>(other);
+  if (!unit) unit = As<TnoFighter>(other);
   if (!unit) return;
   // A climbing fighter is out of reach.
   if (fighter && fighter->ClimbState != 0) return;
@@ -138,7 +139,7 @@ void TTama::ApplyHit(TCombatUnit& victim) {
 
 void TTama::StrikeVictim(TCombatUnit& victim, bool& done) {
   done = false;
-  bool fighterVictim = dynamic_cast<TFighter*>(&victim) != nullptr;
+  bool fighterVictim = As<TFighter>(&victim) != nullptr;
   if (BulletKind == bkProbe) {
     if (OwnerEngages(fighterVictim) && Side != 0) {
       OpenOwnersFire();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Sprites.h"
+#include "world/SpriteFamily.h"
 #include "world/DDUtls.h"
 
 namespace sc {
@@ -26,6 +27,7 @@ public:
   // Made with the "50cal" picture and size; that size stays the collision size
   // of every round whatever picture it shows later (the probe sets its own).
   explicit TTama(TSpriteEngine* parent);
+  static bool InFamily(uint8_t f) { return f == sfTama; }
   void HandleCollision(TSprite* other, bool& done) override;
   void Render() override;
   void Advance(int32_t moveCount) override;

@@ -40,7 +40,7 @@ void TCameraPos::Advance(int32_t moveCount) {
     int32_t n = world.Count();
     if (n < 1) return;
     for (int32_t i = (a + 1) % n; i != a; i = (i + 1) % n) {
-      auto* f = dynamic_cast<TFighter*>(world[i]);
+      auto* f = As<TFighter>(world[i]);
       if (f && f->Visible) {
         CameraTarget = f;
         Dead();

@@ -8,12 +8,14 @@
 #include "platform/Sprites.h"
 #include "world/DDUtls.h"
 #include "world/GunTables.h"
+#include "world/SpriteFamily.h"
 
 namespace sc {
 
 class TCombatUnit : public TImageSprite {
 public:
   explicit TCombatUnit(TSpriteEngine* parent) : TImageSprite(parent) {}
+  static bool InFamily(uint8_t f) { return f == sfFighter || f == sfNoFighter; }
 
   uint8_t TypeCode = 0;
   bool TypeReady = false;

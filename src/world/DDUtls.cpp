@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Numbers.h"
 
@@ -12,6 +13,20 @@ namespace {
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
 }  // namespace
+
+TCosSin CosSin(long double angle) {
+  struct TEntry {
+    long double Angle;
+    TCosSin Value;
+    bool Used;
+  };
+  static TEntry entries[512];
+  uint64_t bits = 0;
+  std::memcpy(&bits, &angle, sizeof bits);  // the 64-bit significand
+  TEntry& e = entries[(bits ^ (bits >> 17) ^ (bits >> 31)) & 511];
+  if (!e.Used || e.Angle != angle) e = {angle, {std::cos(angle), std::sin(angle)}, true};
+  return e.Value;
+}
 
 void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mode, int32_t spread,
                long double turnRate) {
@@ -50,8 +65,9 @@ int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t
     else
       out.Bearing -= Random(out.Spread) * 0.001L;
   }
-  out.DirCos = std::cos(out.Bearing);
-  out.DirSin = std::sin(out.Bearing);
+  TCosSin cs = CosSin(out.Bearing);
+  out.DirCos = cs.Cos;
+  out.DirSin = cs.Sin;
   out.Remaining = PointDistance(sx, sy, tx, ty);
   out.Travelled = 0;
   return 0;
@@ -89,8 +105,9 @@ void StepMotion(TMotionRec src, int32_t moveCount, TPoint target, TMotionRec& ou
     nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
     ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
   } else if (out.Mode == mmHoming) {
-    nx = static_cast<int32_t>(out.PosX + Round(std::cos(out.Heading) * moveCount * out.Speed));
-    ny = static_cast<int32_t>(out.PosY + Round(std::sin(out.Heading) * moveCount * out.Speed));
+    TCosSin cs = CosSin(out.Heading);
+    nx = static_cast<int32_t>(out.PosX + Round(cs.Cos * moveCount * out.Speed));
+    ny = static_cast<int32_t>(out.PosY + Round(cs.Sin * moveCount * out.Speed));
   }
 
   out.HeadingDeg = out.Heading * 180 / Pi;
@@ -125,7 +142,9 @@ int32_t PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int64_t dy = static_cast<int64_t>(y1) - y2;
   if (std::llabs(dx) > 30000 || std::llabs(dy) > 30000) return 999999;
   int32_t sum = static_cast<int32_t>(dx * dx + dy * dy);
-  return static_cast<int32_t>(Round(std::sqrt(static_cast<long double>(sum))));
+  // In double: the root of a whole number never lies within 1e-6 of a half, so
+  // it rounds as the long-double root does, at a fraction of the cost.
+  return static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(sum))));
 }
 
 int32_t AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

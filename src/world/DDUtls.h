@@ -64,6 +64,13 @@ long double DirectionOf(long double dx, long double dy);
 
 // Starts a path from (sx, sy) toward (tx, ty): out := src, then armed. Always
 // leaves Travelled at 0. Draws from the shared generator when Spread > 0.
+// Cosine and sine of an angle in radians: the long-double functions' own
+// values, remembered, since projectiles ask again for the same angle every frame.
+struct TCosSin {
+  long double Cos, Sin;
+};
+TCosSin CosSin(long double angle);
+
 int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
 
 // Advances a running record by moveCount milliseconds: out := src, then moved.

@@ -61,17 +61,18 @@ void TExplosion::Advance(int32_t moveCount) {
 
 void TExplosion::Blast() {
   // Side plays no part and no score changes; destroyed units waiting for
-  // removal are reached too, to no effect.
+  // removal are reached too, to no effect. A flash hurts nobody: no scan.
+  if (BlastDamage == 0) return;
   TRect mine = BoundsOf();
   TSpriteEngine& world = *Engine();
   bool bomb = ExplosionKind == ekBomb;
   for (int32_t i = 0; i < world.Count(); ++i) {
     TSprite* s = world[i];
-    if (auto* f = dynamic_cast<TFighter*>(s)) {
+    if (auto* f = As<TFighter>(s)) {
       bool touch = RectsTouch(mine, f->BoundsOf());
       if (ExplosionKind == ekRocket && touch) f->HitPoints -= BlastDamage;
       if (f->Throttle == 0 && bomb && touch) f->HitPoints -= BlastDamage;
-    } else if (auto* u = dynamic_cast<TnoFighter*>(s)) {
+    } else if (auto* u = As<TnoFighter>(s)) {
       bool touch = RectsTouch(mine, u->BoundsOf());
       // A bomb passes under flying aircraft units (Z 10).
       if ((!bomb || u->Z() != 10) && touch) u->HitPoints -= BlastDamage;

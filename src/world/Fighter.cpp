@@ -65,6 +65,7 @@ const TFighterType& FighterType(int32_t typeCode) {
 
 TFighter::TFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(MainForm->ImageList.Items.Find("hayabusa"));
+  Family = sfFighter;
   Collisioned = true;
   SetZ(10);
   Formation = std::make_unique<TFormationPosClass>(
@@ -82,7 +83,7 @@ void TFighter::ForgetMe() {
   TSpriteEngine* world = Engine();
   if (!world) return;
   for (int32_t i = 0; i < world->Count(); ++i) {
-    auto* f = dynamic_cast<TFighter*>((*world)[i]);
+    auto* f = As<TFighter>((*world)[i]);
     if (!f || f == this) continue;
     if (f->Target == this) f->Target = nullptr;
     if (f->Formation)
@@ -288,7 +289,7 @@ void TFighter::EmitDamageSmoke() { EmitSmoke(*this, Motion.HeadingDeg, 0.1L, 8);
 
 void TFighter::HandleCollision(TSprite* other, bool& done) {
   done = false;
-  if (auto* bullet = dynamic_cast<TTama*>(other)) bullet->StrikeVictim(*this, done);
+  if (auto* bullet = As<TTama>(other)) bullet->StrikeVictim(*this, done);
 }
 
 void TFighter::Explode() {
@@ -316,7 +317,7 @@ void TFighter::HandOverPlayerRole() {
   InFlight = false;
   TSpriteEngine& world = *Engine();
   for (int32_t i = 0; i < world.Count(); ++i) {
-    auto* f = dynamic_cast<TFighter*>(world[i]);
+    auto* f = As<TFighter>(world[i]);
     if (!f || !f->Visible || f == PlayerFighter || f->Side != 0) continue;
     PlayerFighter = f;
     InFlight = true;

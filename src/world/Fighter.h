@@ -28,6 +28,7 @@ const TFighterType& FighterType(int32_t typeCode);
 class TFighter : public TCombatUnit {
 public:
   explicit TFighter(TSpriteEngine* parent);
+  static bool InFamily(uint8_t f) { return f == sfFighter; }
   ~TFighter() override;
 
   void HandleCollision(TSprite* other, bool& done) override;

@@ -111,7 +111,7 @@ void TFighter::FlyFormation(int32_t moveCount) {
 }
 
 void TFighter::Pursue(int32_t moveCount) {
-  auto* target = dynamic_cast<TCombatUnit*>(Target);
+  auto* target = As<TCombatUnit>(Target);
   if (!target) {
     State = 10;
     Target = nullptr;
@@ -121,7 +121,7 @@ void TFighter::Pursue(int32_t moveCount) {
              RoundI(target->Y - target->Motion.DirSin * ChaseOffset)};
   StepMotion(Motion, moveCount, aim, Motion);
 
-  if (dynamic_cast<TnoFighter*>(target) && Bombs > 0) {
+  if (As<TnoFighter>(target) && Bombs > 0) {
     if (BombTimer <= BombInterval) {
       BombTimer += moveCount;
     } else if (Bounds(target->ScreenX(), target->ScreenY(), target->Width, target->Height)
@@ -147,7 +147,7 @@ void TFighter::EngagementScan() {
   for (int32_t i = 0; i < world.Count(); ++i) {
     TSprite* s = world[i];
     if (!s->Visible) continue;
-    if (auto* f = dynamic_cast<TFighter*>(s)) {
+    if (auto* f = As<TFighter>(s)) {
       if (f->Side != 0) {
         if (!RectsTouch(zone, f->BoundsOf())) continue;
         // Only aircraft flying a leg are pulled into combat.
@@ -162,7 +162,7 @@ void TFighter::EngagementScan() {
       } else if (this == PlayerFighter && f != this) {
         Formation->Join(f);
       }
-    } else if (auto* u = dynamic_cast<TnoFighter*>(s)) {
+    } else if (auto* u = As<TnoFighter>(s)) {
       if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) continue;
       if (u->EngagesFighters && u->GunState == 0) {
         u->Target = this;

@@ -9,14 +9,31 @@
 
 namespace sc {
 
+namespace {
+
+// Every aircraft and gun made turns its muzzle points through the 360 whole degrees.
+TCosSin WholeDegree(int32_t a) {
+  static const std::array<TCosSin, 360> table = [] {
+    std::array<TCosSin, 360> t{};
+    for (int32_t i = 0; i < 360; ++i) {
+      long double r = i * std::numbers::pi_v<long double> / 180;
+      t[i] = {std::cos(r), std::sin(r)};
+    }
+    return t;
+  }();
+  return table[a];
+}
+
+}  // namespace
+
 void RotateAboutCentre(int32_t m, TPoint p, std::array<TPoint, 360>& row) {
   int32_t a0 = AngleBetween(m, m, p.x, p.y);
   int32_t d = PointDistance(m, m, p.x, p.y);
   for (int32_t h = 0; h < 360; ++h) {
     int32_t a = h + a0;
     if (a >= 360) a -= 360;
-    long double r = a * std::numbers::pi_v<long double> / 180;
-    row[h] = {static_cast<int32_t>(Round(std::cos(r) * d)) + m, static_cast<int32_t>(Round(std::sin(r) * d)) + m};
+    TCosSin cs = WholeDegree(a);
+    row[h] = {static_cast<int32_t>(Round(cs.Cos * d)) + m, static_cast<int32_t>(Round(cs.Sin * d)) + m};
   }
 }
 

@@ -103,6 +103,7 @@ TPoint CentreOf(const TSprite& s) {
 
 TnoFighter::TnoFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(MainForm->ImageList.Items.Find("M3_dai"));
+  Family = sfNoFighter;
   Collisioned = true;
   SetZ(0);
   GunTimer = Random(3000);
@@ -116,10 +117,10 @@ void TnoFighter::ForgetMe() {
   TSpriteEngine* world = Engine();
   if (!world) return;
   for (int32_t i = 0; i < world->Count(); ++i) {
-    auto* holder = dynamic_cast<TCombatUnit*>((*world)[i]);
+    auto* holder = As<TCombatUnit>((*world)[i]);
     if (!holder || holder == this || holder->Target != this) continue;
     holder->Target = nullptr;
-    if (auto* unit = dynamic_cast<TnoFighter*>(holder)) unit->GunState = 0;
+    if (auto* unit = As<TnoFighter>(holder)) unit->GunState = 0;
   }
 }
 
@@ -315,7 +316,7 @@ void TnoFighter::Render() {
 }
 
 void TnoFighter::HandleCollision(TSprite* other, bool& done) {
-  if (auto* shot = dynamic_cast<TTama*>(other)) shot->StrikeVictim(*this, done);
+  if (auto* shot = As<TTama>(other)) shot->StrikeVictim(*this, done);
 }
 
 }  // namespace sc

@@ -43,6 +43,7 @@ std::span<const TUnitTypeRow> UnitTypeTable();
 class TnoFighter : public TCombatUnit {
 public:
   explicit TnoFighter(TSpriteEngine* parent);
+  static bool InFamily(uint8_t f) { return f == sfNoFighter; }
   ~TnoFighter() override;
   void HandleCollision(TSprite* other, bool& done) override;
   void Render() override;

@@ -42,7 +42,7 @@ void TnoFighter::SearchTargets() {
   for (int32_t i = 0; i < world.Count(); ++i) {
     TSprite* s = world[i];
     if (!s->Visible) continue;
-    if (auto* f = dynamic_cast<TFighter*>(s)) {
+    if (auto* f = As<TFighter>(s)) {
       if (f->Side == 0 || !RectsTouch(zone, f->BoundsOf())) continue;
       if (f->EngagesGround && f->State == FighterOnLeg) {
         f->Target = this;
@@ -52,7 +52,7 @@ void TnoFighter::SearchTargets() {
         Target = f;
         GunState = 1;
       }
-    } else if (auto* u = dynamic_cast<TnoFighter*>(s)) {
+    } else if (auto* u = As<TnoFighter>(s)) {
       if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) continue;
       if (u->EngagesGround && u->GunState == 0) {
         u->Target = this;
@@ -105,7 +105,7 @@ void TnoFighter::HeavyBurst(int32_t reload, uint8_t kind, int32_t z, int32_t mov
 
 void TnoFighter::FireMainGun(int32_t moveCount) {
   if (!row_ || row_->Heavy != THeavyWeapon::MainGun || !Target || GunState == 0) return;
-  auto* unit = dynamic_cast<TnoFighter*>(Target);
+  auto* unit = As<TnoFighter>(Target);
   // Ground targets only; the timer stands still while there is nothing to shell.
   if (!unit || unit->Z() != 0 || !BeyondHeavyMinimum()) return;
   HeavyBurst(MainGunReload, ekShellBurst, 1, moveCount);
@@ -113,8 +113,8 @@ void TnoFighter::FireMainGun(int32_t moveCount) {
 
 void TnoFighter::FireFlak(int32_t moveCount) {
   if (!row_ || row_->Heavy != THeavyWeapon::Flak || !Target || GunState == 0) return;
-  auto* unit = dynamic_cast<TnoFighter*>(Target);
-  bool aircraft = dynamic_cast<TFighter*>(Target) || (unit && unit->Z() == AircraftZ);
+  auto* unit = As<TnoFighter>(Target);
+  bool aircraft = As<TFighter>(Target) || (unit && unit->Z() == AircraftZ);
   if (!aircraft || !BeyondHeavyMinimum()) return;
   HeavyBurst(FlakReload, ekFlak, AircraftZ, moveCount);
 }

@@ -21,6 +21,11 @@ protected:
     SetProgramFolder(folder.Path());
     Launcher() = TLauncherState{};
     Launcher().UseFullScreen = false;
+    NewForm();
+  }
+  // A game window as the program makes it at start.
+  void NewForm() {
+    form.reset();
     form = std::make_unique<TMainForm>(false);
     form->FormCreate();
     form->DXDraw.Finalize();

@@ -1,0 +1,172 @@
+// Flight frames as the game runs them: the stress mission (every slot used,
+// spawners refilling) and each campaign mission, flown by the simulator's
+// pilot at 16 ms a frame. Reports the median and 99th percentile of single
+// frames, and the peak memory of the process.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bot.h"
+#include "ProgramFolder.h"
+#include "launcher/LauncherState.h"
+#include "mission/MissionFiles.h"
+#include "platform/Application.h"
+#include "platform/Numbers.h"
+#include "platform/OS.h"
+#include "shell/MainForm.h"
+#include "stress/StressMission.h"
+
+using namespace sc;
+
+namespace {
+
+constexpr int32_t FrameMs = 16;
+// The field fills up over the first seconds; frames are timed after that.
+constexpr int32_t WarmUpFrames = 600;
+
+const std::string GameFolder = STORMCREST_GAME_DIR;
+
+std::string StressMissionFile() {
+  static const std::string path = [] {
+    std::string p = std::filesystem::temp_directory_path() / ("stormcrest_stress_" + std::to_string(getpid()) + ".mis");
+    stress::WriteStressMission(GameFolder, p);
+    return p;
+  }();
+  return path;
+}
+
+// A headless game window in flight on one mission, started as the simulator starts it.
+class TFlight {
+public:
+  TFlight(const std::string& mission, uint8_t list, int32_t bits) : folder_(GameFolder, false) {
+    SetProgramFolder(folder_.Path());
+    SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
+    SetFixedSeed(1);
+    Launcher().Difficulty = 0;
+    Launcher().UseFullScreen = false;
+    form_ = std::make_unique<TMainForm>(false);
+    form_->FormCreate();
+    form_->DXDraw.Finalize();
+    form_->DXDraw.DisplayBitCount = bits;
+    form_->DXDraw.Initialize();
+    form_->DXInput.SetJoystickOverride(&noJoystick_);
+    form_->FixedStep = true;
+    form_->DXTimer.Interval = FrameMs;
+    mission_ = mission;
+    list_ = list;
+    TakeOff();
+  }
+
+  // The pilot's keys for the coming frame: a player's hands cost the game nothing, so this is not timed.
+  void Steer() { bot_.Fly(*form_); }
+  // One frame of the game's loop; false once the flight has ended.
+  bool Frame() {
+    Tick();
+    return form_->Scene == SceneFlight;
+  }
+
+  void TakeOff() {
+    bot_ = sim::TBot{};
+    form_->MissionFile = mission_;
+    form_->Scene = list_;
+    Application().Guard([&] { form_->SwitchScene(SceneMissionTitle); });
+    for (int32_t n = 0; form_->Scene == SceneMissionTitle && n < 1000; ++n) Tick();
+    if (form_->Scene != SceneFlight) throw std::runtime_error("the mission does not start: " + mission_);
+  }
+
+  TMainForm& Form() { return *form_; }
+
+private:
+  void Tick() {
+    if (form_->DXTimer.Enabled()) Application().Guard([&] { form_->DXTimer.Tick(FrameMs); });
+  }
+
+  sim::TProgramFolder folder_;
+  std::unique_ptr<TMainForm> form_;
+  TJoystickReading noJoystick_;
+  sim::TBot bot_;
+  std::string mission_;
+  uint8_t list_;
+};
+
+int64_t PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return 0;
+}
+
+void ReportFrames(benchmark::State& state, std::vector<double>& frameUs, int32_t sprites) {
+  std::sort(frameUs.begin(), frameUs.end());
+  if (frameUs.empty()) return;
+  state.counters["median_us"] = frameUs[frameUs.size() / 2];
+  state.counters["p99_us"] = frameUs[frameUs.size() * 99 / 100];
+  state.counters["sprites"] = sprites;
+  state.counters["peak_MB"] = static_cast<double>(PeakResidentKb()) / 1024;
+}
+
+// Times every frame on its own; restarts (a lost pilot) are left out of the timing.
+template <class FrameFn>
+void FlyTimed(benchmark::State& state, TFlight& flight, FrameFn frame) {
+  for (int32_t i = 0; i < WarmUpFrames; ++i) {
+    flight.Steer();
+    if (!flight.Frame()) flight.TakeOff();
+  }
+  std::vector<double> frameUs;
+  int32_t sprites = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    flight.Steer();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    bool flying = frame();
+    frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    sprites = std::max(sprites, flight.Form().SpriteEngine.Count());
+    if (!flying) {
+      state.PauseTiming();
+      flight.TakeOff();
+      state.ResumeTiming();
+    }
+  }
+  ReportFrames(state, frameUs, sprites);
+}
+
+void StressFlightFrame(benchmark::State& state) {
+  TFlight flight(StressMissionFile(), SceneSingleList, static_cast<int32_t>(state.range(0)));
+  FlyTimed(state, flight, [&] { return flight.Frame(); });
+}
+
+// The world alone: the move pass and the sweep, no drawing, no instruments.
+void StressSimulationFrame(benchmark::State& state) {
+  TFlight flight(StressMissionFile(), SceneSingleList, 8);
+  TSpriteEngine& world = flight.Form().SpriteEngine;
+  FlyTimed(state, flight, [&] {
+    flight.Form().MoveCount = FrameMs;
+    world.Move(FrameMs);
+    world.Dead();
+    return true;
+  });
+}
+
+void CampaignFlightFrame(benchmark::State& state) {
+  std::string mission = GameFolder + "/" + std::to_string(state.range(0)) + ".cap";
+  TFlight flight(mission, SceneCampaignList, 8);
+  FlyTimed(state, flight, [&] { return flight.Frame(); });
+}
+
+}  // namespace
+
+BENCHMARK(StressFlightFrame)->Arg(8)->Arg(16)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StressSimulationFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CampaignFlightFrame)->DenseRange(1, 7)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+#pragma once
+// Which of the game's sprite classes a sprite is, read from its family tag:
+// the world's scans look at every sprite every frame, and dynamic_cast on
+// that many costs more than the scans themselves.
+#include <cstdint>
+
+#include "platform/Sprites.h"
+
+namespace sc {
+
+enum TSpriteFamily : uint8_t { sfOther = 0, sfFighter, sfNoFighter, sfTama };
+
+// The sprite as T when it is one (T names its families in InFamily), else nullptr.
+template <class T>
+T* As(TSprite* s) {
+  return s && T::InFamily(s->Family) ? static_cast<T*>(s) : nullptr;
+}
+template <class T>
+const T* As(const TSprite* s) {
+  return s && T::InFamily(s->Family) ? static_cast<const T*>(s) : nullptr;
+}
+
+}  // namespace sc

@@ -1,0 +1,134 @@
+// The collision scans' grid: the same hits in the same order as walking the whole list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "mission/MissionFiles.h"
+#include "platform/Keys.h"
+#include "platform/Numbers.h"
+#include "stress/StressMission.h"
+#include "support/World.h"
+#include "world/CombatUnit.h"
+
+using namespace sc;
+
+namespace {
+
+// A sprite that does what it is told in its advance and records whom its scan met.
+class TProbeSprite : public TSprite {
+public:
+  explicit TProbeSprite(TSpriteEngine* e) : TSprite(e) { Width = Height = 10; }
+  void Advance(int32_t) override {
+    if (OnAdvance) OnAdvance(*this);
+  }
+  void HandleCollision(TSprite* other, bool& done) override {
+    Met.push_back(other);
+    done = StopAfter > 0 && static_cast<int32_t>(Met.size()) == StopAfter;
+  }
+  std::function<void(TProbeSprite&)> OnAdvance;
+  std::vector<TSprite*> Met;
+  int32_t StopAfter = 0;
+};
+
+TEST(BroadPhaseTest, ScansMeetWhatTheWholeListMeetsInListOrder) {
+  for (bool broad : {false, true}) {
+    TSpriteEngine engine;
+    engine.BroadPhase = broad;
+    auto* a = new TProbeSprite(&engine);  // leaps across the world into the scanner's path
+    a->X = 40000;
+    a->OnAdvance = [](TProbeSprite& s) { s.X = 1000; };
+    auto* scanner = new TProbeSprite(&engine);
+    scanner->X = 1003;
+    auto* b = new TProbeSprite(&engine);  // stands there from the start
+    b->X = 1005;
+    auto* far = new TProbeSprite(&engine);
+    far->X = 5000;
+    auto* quiet = new TProbeSprite(&engine);  // out of the scans
+    quiet->X = 1001;
+    quiet->Collisioned = false;
+    TProbeSprite* made = nullptr;  // made during the pass, before the scan
+    auto* maker = new TProbeSprite(&engine);
+    maker->X = -3000;
+    scanner->OnAdvance = [&](TProbeSprite& s) {
+      made = new TProbeSprite(&engine);
+      made->X = 1002;
+      s.Collision();
+    };
+    maker->OnAdvance = [&](TProbeSprite&) {};
+    engine.Move(16);
+    EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{a, b, made})) << (broad ? "grid" : "list");
+
+    scanner->Met.clear();
+    scanner->StopAfter = 1;
+    scanner->OnAdvance = [](TProbeSprite& s) { s.Collision(); };
+    engine.Move(16);
+    EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{a})) << "a scan stops where it is told to";
+    (void)far;
+  }
+}
+
+// The stress mission flown twice from the same seed in a new game window,
+// once each way; the player holds the guns and turns, so the player's rounds scan too.
+class StressTraceTest : public sc::test::WorldFixture {
+protected:
+  ~StressTraceTest() override { SetFixedSeed(std::nullopt); }
+
+  std::vector<uint64_t> Fly(bool broad, int32_t frames) {
+    std::string mission = folder / "stress.mis";
+    stress::WriteStressMission(folder.Path(), mission);
+    auto record = NewMissionRecord();
+    ReadMissionFile(*record, mission);
+    SetFixedSeed(99);
+    NewForm();
+    form->SpriteEngine.BroadPhase = broad;
+    form->MissionFile = mission;
+    form->PlayerStartX = record->PlayerStartX;
+    form->PlayerStartY = record->PlayerStartY;
+    form->PlayerStartHeading = record->PlayerStartHeading;
+    form->ReturnScene = SceneSingleList;
+    form->Scene = SceneSingleList;
+    form->SwitchScene(SceneFlight);
+    form->PressKey(vk::Space);
+    form->PressKey(vk::Left);
+    std::vector<uint64_t> trace;
+    for (int32_t f = 0; f < frames && form->Scene == SceneFlight; ++f) {
+      form->DXTimerTimer(16);
+      trace.push_back(WorldHash());
+    }
+    form->ReleaseKey(vk::Space);
+    form->ReleaseKey(vk::Left);
+    form->SwitchScene(SceneSingleList);
+    return trace;
+  }
+
+  uint64_t WorldHash() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    TSpriteEngine& w = form->SpriteEngine;
+    mix(static_cast<uint64_t>(w.Count()));
+    mix(static_cast<uint64_t>(form->Score));
+    for (int32_t i = 0; i < w.Count(); ++i) {
+      const TSprite* s = w[i];
+      uint64_t x, y;
+      std::memcpy(&x, &s->X, sizeof x);
+      std::memcpy(&y, &s->Y, sizeof y);
+      mix(x);
+      mix(y);
+      mix(s->Family);
+      if (auto* u = As<TCombatUnit>(s)) mix(static_cast<uint64_t>(u->HitPoints));
+    }
+    return h;
+  }
+};
+
+TEST_F(StressTraceTest, GridAndWholeListGiveTheSameFlightFrameByFrame) {
+  std::vector<uint64_t> list = Fly(false, 900);
+  std::vector<uint64_t> grid = Fly(true, 900);
+  ASSERT_EQ(list.size(), grid.size());
+  ASSERT_GT(list.size(), 300u) << "the flight ended too soon to show anything";
+  for (size_t f = 0; f < list.size(); ++f) ASSERT_EQ(list[f], grid[f]) << "first differs at frame " << f + 1;
+}
+
+}  // namespace
