@@ -169,4 +169,15 @@ BENCHMARK(StressFlightFrame)->Arg(8)->Arg(16)->Iterations(3000)->Unit(benchmark:
 BENCHMARK(StressSimulationFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CampaignFlightFrame)->DenseRange(1, 7)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// With --write-stress-mission FILE it writes the stress mission for other runs (the soak) instead.
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-stress-mission") {
+    stress::WriteStressMission(GameFolder, argv[2]);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

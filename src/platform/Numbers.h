@@ -6,10 +6,21 @@
 
 namespace sc {
 
-// Round half to even, as the game's arithmetic expects. rintl rounds exactly as
-// nearbyintl does (the current mode, to nearest) but compiles to one instruction.
-inline int64_t Round(long double v) { return static_cast<int64_t>(std::rintl(v)); }
+// Round half to even, as the game's arithmetic expects: the FPU's own rounding
+// (to nearest), stored straight to an integer. A cast would switch the FPU to
+// truncation and back around every store, which costs more than the motion sums.
+inline int64_t Round(long double v) {
+#if defined(__x86_64__) || defined(__i386__)
+  int64_t r;
+  asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+  return r;
+#else
+  return std::llrintl(v);
+#endif
+}
 inline int64_t Trunc(long double v) { return static_cast<int64_t>(v); }
+// The same for a double, truncated without the FPU (sprite positions are doubles).
+inline int64_t Trunc(double v) { return static_cast<int64_t>(v); }
 
 // One generator for the whole program: seed = seed * 134775813 + 1 (mod 2^32).
 extern uint32_t RandSeed;

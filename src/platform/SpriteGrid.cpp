@@ -34,7 +34,9 @@ void TSpriteGrid::Build(const std::vector<TSprite*>& items) {
   for (int32_t c : used_) cells_[c].clear();
   used_.clear();
   entered_.resize(items.size());
-  for (size_t i = 0; i < items.size(); ++i) Enter(static_cast<int32_t>(i), items[i]->BoundsOf());
+  in_.assign(items.size(), false);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->Collisioned) Enter(static_cast<int32_t>(i), items[i]->BoundsOf());
   valid_ = true;
 }
 
@@ -43,6 +45,7 @@ void TSpriteGrid::Enter(int32_t index, const TRect& bounds) {
   TRect wide{widen(bounds.Left, -Margin), widen(bounds.Top, -Margin), widen(bounds.Right, Margin),
              widen(bounds.Bottom, Margin)};
   entered_[index] = wide;
+  in_[index] = true;
   TCells c = CellsOf(wide);
   for (int32_t y = c.y0; y <= c.y1; ++y)
     for (int32_t x = c.x0; x <= c.x1; ++x) {
@@ -61,8 +64,14 @@ void TSpriteGrid::Leave(int32_t index) {
     }
 }
 
-void TSpriteGrid::Update(int32_t index, const TRect& bounds) {
-  if (!valid_ || index >= Count() || Inside(bounds, entered_[index])) return;
+void TSpriteGrid::Update(int32_t index, const TSprite& s) {
+  if (!valid_ || index >= Count()) return;
+  if (!in_[index]) {
+    if (s.Collisioned) Enter(index, s.BoundsOf());
+    return;
+  }
+  TRect bounds = s.BoundsOf();
+  if (Inside(bounds, entered_[index])) return;
   Leave(index);
   Enter(index, bounds);
 }

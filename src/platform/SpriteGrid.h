@@ -1,7 +1,7 @@
 #pragma once
 // The collision scans' broad phase: a grid of square cells over the world,
-// each listing the sprites (by list index) whose rectangle, widened by a
-// margin, meets it. Laid at the start of a move pass; a sprite that leaves
+// each listing the colliding sprites (by list index) whose rectangle, widened
+// by a margin, meets it. Laid at the start of a move pass; a sprite that leaves
 // its widened rectangle during its advance is entered anew, so at any scan
 // every sprite's rectangle lies inside the one it is entered with.
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
 
   void Build(const std::vector<TSprite*>& items);
   // After the sprite at index has advanced: enters it anew when it has left its widened rectangle.
-  void Update(int32_t index, const TRect& bounds);
+  void Update(int32_t index, const TSprite& s);
   // Stops answering until the next Build (the list was reordered under it).
   void Invalidate() { valid_ = false; }
   bool Valid() const { return valid_; }
@@ -47,6 +47,7 @@ private:
   std::vector<std::vector<int32_t>> cells_;
   std::vector<int32_t> used_;  // cells that may hold entries
   std::vector<TRect> entered_;  // each known sprite's widened rectangle
+  std::vector<bool> in_;        // whether it is entered: sprites out of the scans are not
   bool valid_ = false;
 };
 

@@ -191,8 +191,9 @@ void TSpriteEngine::Add(TSprite* s) {
 
 void TSpriteEngine::Remove(TSprite* s) {
   grid_.Invalidate();
-  auto it = std::find(items_.begin(), items_.end(), s);
-  if (it != items_.end()) items_.erase(it);
+  // From the end: most sprites that go are short-lived rounds and puffs, made late.
+  auto it = std::find(items_.rbegin(), items_.rend(), s);
+  if (it != items_.rend()) items_.erase(std::next(it).base());
   RemoveDrawOrder(s);
 }
 
@@ -223,7 +224,7 @@ void TSpriteEngine::Move(int32_t moveCount) {
     if (!s->Moved) continue;
     s->Advance(moveCount);
     // Only a sprite's own advance moves it (others place only sprites they have just made).
-    grid_.Update(static_cast<int32_t>(i), s->BoundsOf());
+    grid_.Update(static_cast<int32_t>(i), *s);
   }
   grid_.Invalidate();
 }

@@ -46,8 +46,9 @@ long double DirectionOf(long double dx, long double dy) {
   return angle;
 }
 
-int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out) {
-  out = src;
+int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out) {
+  // Owners pass their own record as both: copy only from another.
+  if (&out != &src) out = src;
   out.StartX = sx;
   out.StartY = sy;
   out.PosX = sx;
@@ -73,8 +74,9 @@ int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t
   return 0;
 }
 
-void StepMotion(TMotionRec src, int32_t moveCount, TPoint target, TMotionRec& out) {
-  out = src;
+void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out) {
+  // Owners pass their own record as both: copy only from another.
+  if (&out != &src) out = src;
   if (out.Travelled == MotionHalted || out.Travelled == MotionArrived) return;
 
   // Wraps like the 32-bit counter it is instead of overflowing.

@@ -71,11 +71,11 @@ struct TCosSin {
 };
 TCosSin CosSin(long double angle);
 
-int32_t LaunchMotion(TMotionRec src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
+int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
 
 // Advances a running record by moveCount milliseconds: out := src, then moved.
 // Only mmHoming reads target. Halted and arrived records are copied unchanged.
-void StepMotion(TMotionRec src, int32_t moveCount, TPoint target, TMotionRec& out);
+void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out);
 
 // Frame of an n-frame rotation strip; frame k covers [k*360/n, (k+1)*360/n).
 int32_t AngleToFrame(int32_t n, long double angle);
