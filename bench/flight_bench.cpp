@@ -23,6 +23,7 @@
 #include "platform/OS.h"
 #include "shell/MainForm.h"
 #include "stress/StressMission.h"
+#include "world/Fighter.h"
 
 using namespace sc;
 
@@ -145,14 +146,17 @@ void StressFlightFrame(benchmark::State& state) {
   FlyTimed(state, flight, [&] { return flight.Frame(); });
 }
 
-// The world alone: the move pass and the sweep, no drawing, no instruments.
+// The world alone: the move pass, the sweep and the unit scan that feeds the
+// spawners and the rules; no terrain, sprites or instruments drawn.
 void StressSimulationFrame(benchmark::State& state) {
   TFlight flight(StressMissionFile(), SceneSingleList, 8);
-  TSpriteEngine& world = flight.Form().SpriteEngine;
+  TMainForm& form = flight.Form();
   FlyTimed(state, flight, [&] {
-    flight.Form().MoveCount = FrameMs;
-    world.Move(FrameMs);
-    world.Dead();
+    form.MoveCount = FrameMs;
+    form.SpriteEngine.Move(FrameMs);
+    form.SpriteEngine.Dead();
+    form.UnitCounts[0] = form.UnitCounts[1] = form.UnitCounts[2] = 0;
+    if (PlayerFighter && PlayerFighter->State >= 0) form.ScanUnitsAndApplyRules();
     return true;
   });
 }
@@ -166,7 +170,7 @@ void CampaignFlightFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StressFlightFrame)->Arg(8)->Arg(16)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StressSimulationFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StressSimulationFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CampaignFlightFrame)->DenseRange(1, 7)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // With --write-stress-mission FILE it writes the stress mission for other runs (the soak) instead.

@@ -12,6 +12,7 @@
 
 #include "launcher/IniUnit.h"
 #include "platform/OS.h"
+#include "support/FileLimits.h"
 
 using namespace sc;
 namespace fs = std::filesystem;
@@ -171,6 +172,7 @@ TEST(IniUnit, WritesChangeOnlyTheLineConcerned) {
        "junk\n[A]\n  odd line \t\nK=22\n\x82\xA0=\x82\xA2\n"},
       {"writes into the first section of a name", "[A]\nX=1\n[a]\nK=1\n", "A", "K", "2", "[A]\nX=1\nK=2\n[a]\nK=1\n"},
       {"empty file", "", "A", "K", "v", "[A]\nK=v\n"},
+      {"finds the key without its blanks", "[A]\nK=1\n", "A", " K\t", "2", "[A]\nK=2\n"},
   };
   TempFolder dir;
   for (const Case& c : cases) {
@@ -241,6 +243,8 @@ TEST(IniUnit, RefusedWritesRaiseTheErrorAndChangeNothing) {
       {"line break in key", good, "A", "K\r", "2"},
       {"= in key", good, "A", "K=", "2"},
       {"key like a section", good, "A", "[B]", "2"},
+      {"key like a section after blanks", good, "A", " [B", "]"},
+      {"key of blanks", good, "A", " \t", "2"},
       {"] in section", good, "A]", "K", "2"},
       {"empty key", good, "A", "", "2"},
       {"empty section", good, "", "K", "2"},
@@ -258,20 +262,20 @@ TEST(IniUnit, RefusedWritesRaiseTheErrorAndChangeNothing) {
   EXPECT_EQ(ReadBytes(good), goodBefore);
 }
 
-TEST(IniUnit, ReadOnlyFolderKeepsTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "as root a read-only folder is still writable; the refused-write test covers root";
+TEST(IniUnit, AWriteCutShortKeepsTheOldFileWhole) {
   TempFolder dir;
-  fs::create_directory(dir.path() / "locked");
-  std::string path = dir / "locked/Skylance.ini";
-  WriteBytes(path, "[SYSTEM]\nFIRST=1\n");
-  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
-  try {
-    IniWriteBool(path, "SYSTEM", "FIRST", false);
-    ADD_FAILURE() << "the write should be refused";
-  } catch (const EIniWriteError& e) {
-    EXPECT_EQ(e.what(), path + " に書き込めません");
-  }
-  EXPECT_EQ(ReadBytes(path), "[SYSTEM]\nFIRST=1\n");
-  EXPECT_EQ(Entries(dir.path() / "locked"), std::vector<std::string>{"Skylance.ini"});
-  ::chmod((dir / "locked").c_str(), 0755);
+  std::string path = dir / "Skylance.ini";
+  const std::string old = "[SYSTEM]\nFIRST=1\n[GAME]\nDIFFICULTY=2\n";
+  WriteBytes(path, old);
+  // The new text no longer fits: the disk is full half-way through it.
+  sc::test::WithFileSizeLimit(old.size() / 2, [&] {
+    try {
+      IniWriteBool(path, "SYSTEM", "FIRST", false);
+      ADD_FAILURE() << "the write should be refused";
+    } catch (const EIniWriteError& e) {
+      EXPECT_EQ(e.what(), path + " に書き込めません");
+    }
+  });
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Skylance.ini"}) << "no temporary file left";
 }

@@ -423,6 +423,14 @@ TEST_F(CompilerTest, CharactersShiftJisLacksBecomeQuestionMarks) {
   EXPECT_TRUE(Says("GENERAL", "MAPNAME", "UTF-8として正しくない")) << AllDiagnostics();
 }
 
+TEST_F(CompilerTest, AUtf8ScriptCutInItsLastCharacterStillCompiles) {
+  // The cut character converts to nothing, so its line has no text at all.
+  for (const char* end : {"\xFA\x82", "\xE4\xBD", "\xE4"}) {
+    auto r = Compile(std::string("\xEF\xBB\xBF[GENERAL]\nMAPNAME=Cut\n") + end);
+    EXPECT_EQ(ReadMissionTextBytes(r->MissionName), "Cut") << AllDiagnostics();
+  }
+}
+
 TEST_F(CompilerTest, ShiftJisScriptsAreReadAsTheyStand) {
   // Not valid UTF-8, so Shift-JIS: the bytes reach the record untouched, even
   // half-width katakana and a trail byte that looks like a backslash.

@@ -167,6 +167,40 @@ TEST_F(LoaderTest, TriggerMessagesAndSpawnerFieldsComeFromTheEntry) {
   EXPECT_EQ(spawner->Route[0].X, 5);
 }
 
+TEST_F(LoaderTest, PlacesFarBeyondTheAreaAreKeptWithinTwoToTheThirty) {
+  auto r = Record("INTERNAL");
+  r->PlayerStartX = INT32_MAX;
+  r->PlayerStartY = INT32_MIN;
+  TUnitEntry& b = r->Units[0];
+  b.Kind = 3;  // a B-17
+  b.X = INT32_MAX - 40;
+  b.Y = 500;
+  b.Route[0] = {1, {}, INT32_MIN, 7};
+  TUnitEntry& t = r->Units[1];
+  t.Kind = EventTriggerKind;
+  t.X = 10;
+  t.Y = INT32_MIN;
+  t.Width = INT32_MAX;
+  t.Height = 40;
+  LoadMissionWorld(*r);
+  EXPECT_EQ(form->PlayerStartX, 1 << 30);
+  EXPECT_EQ(form->PlayerStartY, -(1 << 30));
+  auto* bomber = dynamic_cast<TnoFighter*>(World()[1]);
+  ASSERT_NE(bomber, nullptr);
+  EXPECT_EQ(bomber->X, 1 << 30);
+  EXPECT_EQ(bomber->Y, 500);
+  EXPECT_EQ(bomber->Route[0].X, -(1 << 30));
+  EXPECT_EQ(bomber->Route[0].Y, 7);
+  auto* trigger = dynamic_cast<TEventTrigger*>(World()[2]);
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->Y, -(1 << 30));
+  EXPECT_EQ(trigger->Width, 1 << 30);
+  EXPECT_EQ(trigger->Height, 40);
+  // The world runs on with them; the sanitizer build checks its arithmetic.
+  Step(3);
+  EXPECT_EQ(World().Count(), 3);
+}
+
 TEST_F(LoaderTest, TitleBackgroundFillsTwentyOneFighterSlots) {
   WriteMap("normal1.map", 4);
   int32_t enemies = 0, total = 0;

@@ -294,15 +294,23 @@ TEST(MissionFile, ReadOnlyFileReadsAndStaysUnchanged) {
   EXPECT_TRUE(ReadBytes(path) == Image(*r));
 }
 
-TEST(MissionFile, WriteFailureNamesTheFile) {
+TEST(MissionFile, WriteFailureNamesTheFileAndLeavesWhatIsThere) {
   TempFolder dir;
-  std::string path = dir / "no-such-folder/out.mis";
-  try {
-    WriteMissionFile(*NewMissionRecord(), path);
-    ADD_FAILURE() << "writing into a missing folder should fail";
-  } catch (const EMissionFileError& e) {
-    EXPECT_EQ(e.what(), path + " に書き込めません");
+  ASSERT_EQ(::mkfifo((dir / "pipe.mis").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir.path() / "device.mis");
+  // A missing folder; a pipe in the file's place; a link to a device.
+  for (std::string name : {"no-such-folder/out.mis", "pipe.mis", "device.mis"}) {
+    std::string path = dir / name;
+    try {
+      WriteMissionFile(*NewMissionRecord(), path);
+      ADD_FAILURE() << "writing " << name << " should fail";
+    } catch (const EMissionFileError& e) {
+      EXPECT_EQ(e.what(), path + " に書き込めません");
+    }
   }
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe.mis"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "no temporary file left";
 }
 
 TEST(MissionFileList, ListsMisFilesOfAnyCaseDirectlyInTheFolder) {

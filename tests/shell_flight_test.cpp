@@ -36,14 +36,7 @@ protected:
   // Writes the mission and starts flying it as if picked from a list.
   void Fly(const std::string& file = "test.mis", uint8_t list = SceneSingleList) {
     WriteMissionFile(*record, folder / file);
-    form->MissionFile = folder / file;
-    // What the mission title scene leaves for the flight.
-    form->PlayerStartX = record->PlayerStartX;
-    form->PlayerStartY = record->PlayerStartY;
-    form->PlayerStartHeading = record->PlayerStartHeading;
-    form->ReturnScene = list;
-    form->Scene = list;
-    form->SwitchScene(SceneFlight);
+    StartFlight(folder / file, *record, list);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) form->DXTimerTimer(16);

@@ -1,6 +1,7 @@
 // The sprite engine's order, draw, sweep and collision rules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,10 @@ TEST_F(EngineFixture, InvisibleAndOffScreenSpritesAreNotDrawn) {
   Make("edge", -9, 0);         // one column on screen
   Make("below", 0, 480);       // top at the bottom edge: outside
   Make("scrolled", 700, 100);  // brought on screen by the scroll offset
+  // Placed by a mission file at the end of the 32-bit range: its far edges stop there.
+  Make("far right", INT32_MAX - 1, 0, 83, 10);
+  Make("far down", 0, INT32_MAX - 5, 10, 83);
+  EXPECT_EQ(Bounds(INT32_MAX - 1, INT32_MIN, 83, -10), (TRect{INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN}));
   engine.X = -100;
   engine.Draw();
   EXPECT_EQ(log, (std::vector<std::string>{"draw scrolled"}));

@@ -83,13 +83,7 @@ protected:
     SetFixedSeed(99);
     NewForm();
     form->SpriteEngine.BroadPhase = broad;
-    form->MissionFile = mission;
-    form->PlayerStartX = record->PlayerStartX;
-    form->PlayerStartY = record->PlayerStartY;
-    form->PlayerStartHeading = record->PlayerStartHeading;
-    form->ReturnScene = SceneSingleList;
-    form->Scene = SceneSingleList;
-    form->SwitchScene(SceneFlight);
+    StartFlight(mission, *record);
     form->PressKey(vk::Space);
     form->PressKey(vk::Left);
     std::vector<uint64_t> trace;

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 #include "platform/OS.h"
 
@@ -31,51 +30,45 @@ struct TLine {
   size_t Begin, End, Next;
 };
 
-std::vector<TLine> SplitLines(const std::string& text) {
-  std::vector<TLine> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) {
-      lines.push_back({pos, text.size(), text.size()});
-      break;
-    }
-    size_t end = nl > pos && text[nl - 1] == '\r' ? nl - 1 : nl;
-    lines.push_back({pos, end, nl + 1});
-    pos = nl + 1;
-  }
-  return lines;
+TLine LineAt(const std::string& text, size_t pos) {
+  size_t nl = text.find('\n', pos);
+  if (nl == std::string::npos) return {pos, text.size(), text.size()};
+  size_t end = nl > pos && text[nl - 1] == '\r' ? nl - 1 : nl;
+  return {pos, end, nl + 1};
 }
 
-// Where a section and a key were found in a file's lines.
+// Where a section and a key were found in a file's text.
 struct TPlace {
   bool SectionFound = false;
-  size_t LastSectionLine = 0;  // the section's header or its last line that is not blank
+  TLine LastSectionLine{};  // the section's header or its last line that is not blank
   bool KeyFound = false;
-  size_t KeyLine = 0;
+  TLine KeyLine{};
   std::string_view Key, Value;  // both within the file's text
 };
 
-TPlace Locate(const std::string& text, const std::vector<TLine>& lines, std::string_view section,
-              std::string_view key) {
+// Walks the lines only as far as needed: a script with thousands of sections
+// is read value by value, so each read stops where its key is.
+TPlace Locate(const std::string& text, std::string_view section, std::string_view key) {
   TPlace place;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line(text.data() + lines[i].Begin, lines[i].End - lines[i].Begin);
+  for (size_t pos = 0; pos < text.size();) {
+    TLine l = LineAt(text, pos);
+    pos = l.Next;
+    std::string_view line(text.data() + l.Begin, l.End - l.Begin);
     std::string_view name;
     if (IniSectionLine(line, name)) {
       if (place.SectionFound) break;  // only the first section of that name counts
       if (SameName(name, section)) {
         place.SectionFound = true;
-        place.LastSectionLine = i;
+        place.LastSectionLine = l;
       }
       continue;
     }
     if (!place.SectionFound) continue;
-    if (!IniTrim(line).empty()) place.LastSectionLine = i;
+    if (!IniTrim(line).empty()) place.LastSectionLine = l;
     std::string_view k, v;
-    if (IniKeyLine(line, k, v) && SameName(k, key)) {
+    if (IniKeyLine(line, k, v) && SameName(k, IniTrim(key))) {
       place.KeyFound = true;
-      place.KeyLine = i;
+      place.KeyLine = l;
       place.Key = k;
       place.Value = v;
       break;
@@ -87,8 +80,16 @@ TPlace Locate(const std::string& text, const std::vector<TLine>& lines, std::str
 // Reads the whole file; false with errno set when it cannot.
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking on a pipe; a device such as /dev/zero would never end.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -199,7 +200,7 @@ std::string ResolveIniPath(const std::string& fileName) {
 std::string IniReadString(const std::string& fileName, const std::string& section, const std::string& key,
                           const std::string& def) {
   std::string text = ReadIniFile(ResolveIniPath(fileName));
-  TPlace place = Locate(text, SplitLines(text), section, key);
+  TPlace place = Locate(text, section, key);
   std::string_view value = place.KeyFound ? place.Value : std::string_view(def);
   if (place.KeyFound && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
@@ -220,28 +221,32 @@ bool IniReadBool(const std::string& fileName, const std::string& section, const 
 void IniWriteString(const std::string& fileName, const std::string& section, const std::string& key,
                     const std::string& value) {
   std::string path = ResolveIniPath(fileName);
-  if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-      section.find(']') != std::string::npos || key.find('=') != std::string::npos || key.front() == '[')
+  // The reader finds a key without its blanks: a key of blanks, or one that
+  // would read as a section header, could never be read back.
+  std::string_view name = IniTrim(key);
+  if (section.empty() || name.empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+      section.find(']') != std::string::npos || key.find('=') != std::string::npos || name.front() == '[')
     RaiseWriteError(path);
 
   struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) RaiseWriteError(path);
+  // A file the player made read-only stays as it is, even for root, whom the
+  // system would let replace it.
+  if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) RaiseWriteError(path);
   std::string text;
   // A file that is there but cannot be read would be lost by rewriting it.
   if (exists && !ReadWholeFile(path, text)) RaiseWriteError(path);
 
-  std::vector<TLine> lines = SplitLines(text);
   size_t firstBreak = text.find('\n');
   std::string eol = firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
-  TPlace place = Locate(text, lines, section, key);
+  TPlace place = Locate(text, section, key);
   if (place.KeyFound) {
     // The key keeps its spelling and indentation; the rest of the line is the new value.
     size_t from = static_cast<size_t>(place.Key.data() - text.data());
     std::string entry = std::string(place.Key) + "=" + value;
-    text.replace(from, lines[place.KeyLine].End - from, entry);
+    text.replace(from, place.KeyLine.End - from, entry);
   } else if (place.SectionFound) {
-    const TLine& line = lines[place.LastSectionLine];
+    const TLine& line = place.LastSectionLine;
     std::string entry = key + "=" + value + eol;
     if (line.Next == line.End) entry = eol + entry;  // the last line of the file had no line break
     text.insert(line.Next, entry);

@@ -172,10 +172,16 @@ void TStartForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   const TLauncherState& s = Launcher();
-  IniWriteBool(kSettings, "SYSTEM", "FIRST", false);
-  IniWriteBool(kSettings, "SYSTEM", "EIGHTBIT", s.UseEightBit);
-  IniWriteBool(kSettings, "SYSTEM", "FULLSCR", s.UseFullScreen);
-  IniWriteInteger(kSettings, "GAME", "DIFFICULTY", s.Difficulty);
+  try {
+    IniWriteBool(kSettings, "SYSTEM", "FIRST", false);
+    IniWriteBool(kSettings, "SYSTEM", "EIGHTBIT", s.UseEightBit);
+    IniWriteBool(kSettings, "SYSTEM", "FULLSCR", s.UseFullScreen);
+    IniWriteInteger(kSettings, "GAME", "DIFFICULTY", s.Difficulty);
+  } catch (const EIniWriteError& e) {
+    // The program is ending: the player hears once that the choices were not kept.
+    LogError(e);
+    MessageBox(std::string(e.what()) + "。設定は保存されませんでした。", Application().Title, mbOK | mbIconWarning);
+  }
 }
 
 void TStartForm::ShowChoices() {

@@ -1,6 +1,7 @@
 #include "mission/MissionCompiler.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,10 +114,46 @@ std::string UnconvertibleCharacters(std::string_view line, bool& invalidBytes) {
   return listed;
 }
 
+// Where the bytes stop being Shift-JIS (CP932), or npos when they all are.
+size_t FirstNonShiftJis(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (!lead || i + 1 == s.size()) return i;
+    unsigned char t = static_cast<unsigned char>(s[i + 1]);
+    if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+// A file that is no script text would compile, silently, into a mission of
+// defaults or of garbled names; the author is told instead.
+void RefuseNonText(const std::string& path, std::string_view text) {
+  auto lineOf = [&](size_t at) { return std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1); };
+  const std::string resave = "UTF-8 か Shift-JIS のテキストとして保存し直してください。";
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    throw EMissionScriptError(path + " は UTF-16 で保存されているので読みこめません。" + resave);
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos)
+    throw EMissionScriptError(path + " の " + lineOf(nul) +
+                              " 行目に文字でないバイト（0）があります。テキストのミッションスクリプトではないので読みこめません。" +
+                              resave);
+  if (size_t bad = FirstNonShiftJis(text); bad != std::string_view::npos)
+    throw EMissionScriptError(path + " の " + lineOf(bad) + " 行目は UTF-8 でも Shift-JIS でもないので読みこめません。" +
+                              resave);
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking on a pipe; a device such as /dev/zero would never end.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   char buf[65536];
   bool ok = true;
   for (;;) {
@@ -281,6 +318,7 @@ TMissionScript::TMissionScript(const std::string& path, TScriptDiagnostics* diag
   constexpr std::string_view bom = "\xEF\xBB\xBF";
   bool hasBom = std::string_view(text).starts_with(bom);
   utf8_ = hasBom || IsUtf8WithNonAscii(text);
+  if (!utf8_) RefuseNonText(path, text);
   if (utf8_) {
     ConvertFromUtf8(hasBom ? text.substr(bom.size()) : text);
   } else {
@@ -305,8 +343,11 @@ void TMissionScript::ConvertFromUtf8(const std::string& text) {
     ++lineNumber;
     std::string out = Utf8ToCp932(line);
     converted += out;
+    // A character cut at the end of the file converts to nothing, leaving no line at all.
+    std::vector<std::string_view> outLines = SplitLines(out);
+    std::string_view outLine = outLines.empty() ? std::string_view() : outLines.front();
     std::string_view name, key;
-    if (IniSectionLine(SplitLines(out).front(), name)) {
+    if (IniSectionLine(outLine, name)) {
       section = std::string(name);
       continue;
     }
@@ -316,7 +357,7 @@ void TMissionScript::ConvertFromUtf8(const std::string& text) {
     std::string message;
     if (!chars.empty()) message += chars + "はShift-JISにない文字なので「?」になります。";
     if (invalidBytes) message += "UTF-8として正しくないバイトがあり、「?」になります。";
-    if (!ParseKeyLine(SplitLines(out).front(), key)) key = {};
+    if (!ParseKeyLine(outLine, key)) key = {};
     Report(section, std::string(key), lineNumber, message);
   }
 

@@ -5,6 +5,7 @@
 // Shift-JIS as they are read.
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@
 #include "mission/MissionRecord.h"
 
 namespace sc {
+
+// A script that is not text in either of its encodings (UTF-16, binary
+// bytes, bytes that are neither UTF-8 nor Shift-JIS). what() names the file
+// and the line and says what to do (UTF-8). Nothing is compiled from it.
+class EMissionScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Something in a script that the author should know about: a section and key
 // (either may be empty), the line they are on (0 when none) and the message
@@ -30,7 +39,8 @@ using TScriptDiagnostics = std::vector<TScriptDiagnostic>;
 class TMissionScript {
  public:
   // A bare file name means a file in the program folder, as for every
-  // settings file. Diagnostics go to the sink when there is one.
+  // settings file. Diagnostics go to the sink when there is one. Raises
+  // EMissionScriptError for a file that is not a script's text.
   TMissionScript(const std::string& path, TScriptDiagnostics* diagnostics);
   ~TMissionScript();
   TMissionScript(const TMissionScript&) = delete;

@@ -23,9 +23,17 @@ std::string TrimControls(const std::string& s) {
   return s.substr(a, b - a);
 }
 
+// Far beyond the operation area a place means nothing more, yet places plus
+// sizes must stay within 32 bits: whatever a file says is kept within 2^30.
+int32_t Within(int32_t v) { return std::clamp(v, -(1 << 30), 1 << 30); }
+
 template <class T>
 void CopyRoute(T& unit, const TUnitEntry& entry) {
   std::copy(std::begin(entry.Route), std::end(entry.Route), unit.Route.begin());
+  for (TRoutePoint& p : unit.Route) {
+    p.X = Within(p.X);
+    p.Y = Within(p.Y);
+  }
 }
 
 template <class T>
@@ -50,12 +58,18 @@ void LoadMissionWorld(const TMissionRecord& record) {
   std::string mode = MissionModeWord(record);
   bool fits = mode == "INTERNAL" || (mode == "CAMPAIGN" && form.ReturnScene == SceneCampaignList) ||
               (mode == "SINGLEM" && form.ReturnScene == SceneSingleList);
-  if (!fits) throw EMissionModeError("このミッションはこの一覧からは開始できません。" + Cp932ToUtf8(mode));
+  const std::string refused = "このミッションはこの一覧からは開始できません。";
+  if (!fits && mode != "CAMPAIGN" && mode != "SINGLEM")
+    // No mode word at all: a file of the right size holding something else, whose bytes say nothing to the player.
+    throw EMissionModeError(refused +
+                            "ミッションの種類が CAMPAIGN でも SINGLEM でもないので、壊れたファイルかミッションでないファイルです。"
+                            "msrファイルがある場合はmisファイルを再構築してください。");
+  if (!fits) throw EMissionModeError(refused + Cp932ToUtf8(mode));
 
   form.BriefingText = ReadMissionText(record.Briefing);
   form.MissionName = TrimControls(ReadMissionText(record.MissionName));
-  form.PlayerStartX = record.PlayerStartX;
-  form.PlayerStartY = record.PlayerStartY;
+  form.PlayerStartX = Within(record.PlayerStartX);
+  form.PlayerStartY = Within(record.PlayerStartY);
   form.PlayerStartHeading = record.PlayerStartHeading;
   uint8_t d = std::min<uint8_t>(Launcher().Difficulty, 2);
   form.PlayerGunAmmo = record.GunRounds[d];
@@ -76,8 +90,8 @@ void CreateUnit(const TUnitEntry& entry) {
       CopyRoute(*u, entry);
       // This one kind shows its heading before its own set-up runs.
       if (entry.Kind == 41) u->AnimPos = AngleToFrame(32, entry.ExVal1);
-      u->X = entry.X;
-      u->Y = entry.Y;
+      u->X = Within(entry.X);
+      u->Y = Within(entry.Y);
       CopySides(*u, entry);
       u->HeadingDeg = entry.ExVal1;
       break;
@@ -86,26 +100,26 @@ void CreateUnit(const TUnitEntry& entry) {
       auto* f = new TFighter(world);
       f->TypeCode = static_cast<uint8_t>(kind->TypeCode);
       CopyRoute(*f, entry);
-      f->X = entry.X;
-      f->Y = entry.Y;
+      f->X = Within(entry.X);
+      f->Y = Within(entry.Y);
       CopySides(*f, entry);
       f->HeadingDeg = entry.ExVal1;
       break;
     }
     case TKindClass::EventTrigger: {
       auto* t = new TEventTrigger(world);
-      t->X = entry.X;
-      t->Y = entry.Y;
-      t->Width = entry.Width;
-      t->Height = entry.Height;
+      t->X = Within(entry.X);
+      t->Y = Within(entry.Y);
+      t->Width = Within(entry.Width);
+      t->Height = Within(entry.Height);
       t->Message = Cp932ToUtf8(std::string(entry.Text, strnlen(entry.Text, sizeof entry.Text)));
       break;
     }
     case TKindClass::Spawner: {
       auto* s = new TEnemyAdventer(world);
       s->SpawnKind = entry.SpawnKind;
-      s->X = entry.X;
-      s->Y = entry.Y;
+      s->X = Within(entry.X);
+      s->Y = Within(entry.Y);
       s->SpawnGroup = entry.ExVal1;
       s->SpawnLimit = entry.SpawnLimit;
       CopyRoute(*s, entry);

@@ -30,6 +30,7 @@ void TPictureCollectionItem::SetPicture(int32_t width, int32_t height, std::vect
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
+  converted_.Patterns.clear();
   palette_ = palette;
   for (int i = 0; i < 256; ++i) lut565_[i] = Rgb565(palette[i].peRed, palette[i].peGreen, palette[i].peBlue);
 }
@@ -38,6 +39,7 @@ void TPictureCollectionItem::AssignPicture(const TPictureCollectionItem& other) 
   width_ = other.width_;
   height_ = other.height_;
   pixels_ = other.pixels_;
+  converted_.Patterns.clear();
   lut565_ = other.lut565_;
   palette_ = other.palette_;
   Transparent = other.Transparent;
@@ -47,6 +49,26 @@ void TPictureCollectionItem::AssignPicture(const TPictureCollectionItem& other) 
 void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t pattern) const {
   TRect r = PatternRect(pattern);
   if (r.Empty()) return;
+  // An opaque pattern (a terrain tile) covers much of the screen every frame at 16 bits:
+  // converted once, the first time it is drawn. Only the patterns drawn are kept.
+  if (dest.BitCount() == 16 && !Transparent) {
+    int32_t count = PatternCount();
+    if (converted_.Width != r.Width() || converted_.Height != r.Height() ||
+        converted_.Patterns.size() != static_cast<size_t>(count)) {
+      converted_.Width = r.Width();
+      converted_.Height = r.Height();
+      converted_.Patterns.assign(static_cast<size_t>(count), {});
+    }
+    int32_t p = pattern % count;
+    std::vector<uint16_t>& rgb = converted_.Patterns[static_cast<size_t>(p < 0 ? p + count : p)];
+    if (rgb.empty()) {
+      rgb.reserve(static_cast<size_t>(r.Width()) * r.Height());
+      for (int32_t row = r.Top; row < r.Bottom; ++row)
+        for (int32_t col = r.Left; col < r.Right; ++col) rgb.push_back(lut565_[pixels_[static_cast<size_t>(row) * width_ + col]]);
+    }
+    dest.BlitRgb565(x, y, rgb.data(), r.Width(), Bounds(0, 0, r.Width(), r.Height()));
+    return;
+  }
   dest.BlitIndexed(x, y, pixels_.data(), width_, r, Transparent ? TransparentColor : -1, lut565_.data());
 }
 

@@ -49,6 +49,12 @@ private:
   std::vector<uint8_t> pixels_;
   TPalette palette_{};
   std::vector<uint16_t> lut565_ = std::vector<uint16_t>(256, 0);
+  // Opaque patterns through lut565_, each made the first time it is drawn at 16 bits.
+  struct TConverted {
+    int32_t Width = 0, Height = 0;
+    std::vector<std::vector<uint16_t>> Patterns;
+  };
+  mutable TConverted converted_;
 };
 
 class TPictureCollection {

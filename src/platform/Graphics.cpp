@@ -155,6 +155,16 @@ void TSurface::BlitIndexed(int32_t x, int32_t y, const uint8_t* pixels, int32_t 
   }
 }
 
+void TSurface::BlitRgb565(int32_t x, int32_t y, const uint16_t* pixels, int32_t pitch, const TRect& srcRect) {
+  if (bits_ != 16) throw std::invalid_argument("a 16-bit picture on a surface of another bit count");
+  TRect s = srcRect;
+  if (!ClipBlit(x, y, s, width_, height_)) return;
+  for (int32_t row = 0; row < s.Height(); ++row) {
+    const uint16_t* in = pixels + static_cast<size_t>(s.Top + row) * pitch + s.Left;
+    std::copy(in, in + s.Width(), Row16(y + row) + x);
+  }
+}
+
 void TSurface::StretchIndexed(const TRect& dest, const uint8_t* pixels, int32_t pitch, const TRect& srcRect,
                               int32_t transparentIndex, const uint16_t* lut565) {
   if (dest.Empty() || srcRect.Empty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 // Rectangles, colours, palettes and the pixel surfaces everything is drawn on.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,14 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
-inline TRect Bounds(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
+// A mission file may place a unit anywhere in 32 bits: the far edges stop at
+// the end of the range instead of wrapping round.
+inline TRect Bounds(int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto edge = [](int32_t from, int32_t size) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + size, INT32_MIN, INT32_MAX));
+  };
+  return {x, y, edge(x, w), edge(y, h)};
+}
 
 // Strict overlap: each left less than the other's right, each top less than the other's bottom.
 inline bool OverlapRect(const TRect& a, const TRect& b) {
@@ -101,6 +109,8 @@ public:
   void Draw(int32_t x, int32_t y, const TSurface& src, const TRect& srcRect, bool transparent = false,
             uint32_t key = 0);
 
+  // Copies part of a 16-bit picture onto a 16-bit surface, clipped.
+  void BlitRgb565(int32_t x, int32_t y, const uint16_t* pixels, int32_t pitch, const TRect& srcRect);
   // Blits part of an 8-bit indexed picture; lut565 converts its indices for 16-bit surfaces.
   void BlitIndexed(int32_t x, int32_t y, const uint8_t* pixels, int32_t pitch, const TRect& srcRect,
                    int32_t transparentIndex, const uint16_t* lut565);

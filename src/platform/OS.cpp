@@ -97,6 +97,9 @@ bool ReplaceFileContents(const std::string& path, const void* data, size_t size)
   }
   struct stat st;
   bool exists = ::stat(target.c_str(), &st) == 0;
+  // A device or pipe in the file's place (or at the end of its link) is not
+  // ours to replace: renaming over it would take /dev/full away, for one.
+  if (exists && !S_ISREG(st.st_mode)) return false;
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -1,21 +1,45 @@
 #include "shell/Logs.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
 
 #include "platform/OS.h"
 
 namespace sc {
 
+namespace {
+
+// Appends the whole text or nothing: a write cut short (a full disk) is taken
+// back, so the lines already there never gain a broken tail. Synced when asked,
+// so that a disk which fills only on flushing is noticed too.
+bool AppendWhole(const std::string& path, const std::string& text, bool sync) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  ok = ok && (!sync || !regular || ::fsync(fd) == 0);
+  if (!ok && regular) (void)!::ftruncate(fd, st.st_size);
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
 void AppendScoreLog(const std::string& line) {
   std::string path = ProgramFolder() + "scores.log";
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) throw std::runtime_error(path + " に書き込めません");
-  std::string text = line + "\r\n";
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) throw std::runtime_error(path + " に書き込めません");
+  if (!AppendWhole(path, line + "\r\n", true)) throw std::runtime_error(path + " に書き込めません");
 }
 
 std::string ScoreLogLine(const std::string& stamp, const std::string& missionFile, int32_t score) {
@@ -38,10 +62,8 @@ void LogError(const std::string& message) {
       lines += c;
   }
   lines += "\r\n";
-  if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
-    std::fwrite(lines.data(), 1, lines.size(), f);
-    std::fclose(f);
-  }
+  // A log that cannot be written is given up: there is nowhere left to report it.
+  AppendWhole(path, lines, false);
 }
 
 void LogError(const std::exception& error) { LogError(std::string(error.what())); }

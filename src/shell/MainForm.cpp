@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "launcher/LauncherState.h"
 #include "platform/Numbers.h"
@@ -26,6 +27,20 @@ const char* const kTitle = "Stormcrest";
 // Real-time ticks come no sooner than this after the previous one, so that
 // whole-pixel motion steps never round to nothing on a fast machine.
 constexpr int32_t kFrameGapMs = 16;
+// Without its pictures the game has nothing to show: the fault names the file
+// for the player, and the error goes on to the log.
+void LoadPictureArchive(TDXImageList& list, const std::string& name, std::string& fault) {
+  std::string path = ProgramFolder() + name;
+  try {
+    list.LoadFromFile(path);
+    if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
+  } catch (const std::exception& e) {
+    fault = path + (FileExists(path) ? " が壊れているか、このゲームの画像ファイルではありません。" : " がありません。") +
+            "ゲームを始められません。ゲームを入れ直してください。\n（" + e.what() + "）";
+    throw;
+  }
+}
+
 }  // namespace
 
 TMainForm::TMainForm(bool withWindow)
@@ -85,8 +100,8 @@ void TMainForm::FormCreate() {
     DXDraw.DisplayBitCount = 8;
     DXDraw.Initialize();
 
-    ImageList.LoadFromFile(ProgramFolder() + "img.dat");
-    DXMenuMapImageList.LoadFromFile(ProgramFolder() + "mapimg.dat");
+    LoadPictureArchive(ImageList, "img.dat", StartUpFault);
+    LoadPictureArchive(DXMenuMapImageList, "mapimg.dat", StartUpFault);
 
     // Debris copies of the pictures whose debris the archive leaves to us.
     int32_t existing = ImageList.Items.Count();

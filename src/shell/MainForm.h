@@ -89,6 +89,9 @@ public:
 
   // Start-up, in its fixed order; an error skips the rest (and is logged).
   void FormCreate();
+  // Set by FormCreate when the pictures cannot be loaded: what to tell the
+  // player before the program ends. Empty when the game can start.
+  std::string StartUpFault;
   void FormClose();
   void DXDrawInitialize();
   void DXDrawFinalize();
@@ -158,6 +161,10 @@ private:
   void FinishWonMission();
   void CheckOperationArea();
   void DrawInstruments();
+
+public:
+  // The flight frame's unit scan: counts for the spawners, radar or map dots,
+  // the win and defend rules. Public for the benchmark of the world alone.
   void ScanUnitsAndApplyRules();
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "launcher/LauncherState.h"
+#include "mission/MissionRecord.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/MainForm.h"
@@ -46,6 +47,17 @@ protected:
   }
 
   TSpriteEngine& World() { return form->SpriteEngine; }
+  // Starts flying a mission file as if picked from a list, with what the
+  // mission title scene leaves for the flight.
+  void StartFlight(const std::string& file, const TMissionRecord& record, uint8_t list = SceneSingleList) {
+    form->MissionFile = file;
+    form->PlayerStartX = record.PlayerStartX;
+    form->PlayerStartY = record.PlayerStartY;
+    form->PlayerStartHeading = record.PlayerStartHeading;
+    form->ReturnScene = list;
+    form->Scene = list;
+    form->SwitchScene(SceneFlight);
+  }
   // One world frame as the flight runs it: move, sweep.
   void Step(int32_t frames = 1, int32_t moveCount = 16) {
     for (int32_t i = 0; i < frames; ++i) {
