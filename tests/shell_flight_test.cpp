@@ -284,3 +284,15 @@ TEST_F(FlightTest, HeldButtonsActOncePerPressAndGunsFollowTheHold) {
   EXPECT_FALSE(PlayerFighter->KeyFire);
   input.SetJoystickOverride(nullptr);
 }
+
+TEST_F(FlightTest, AGameWindowGoneTakesTheFlightsPointersWithIt) {
+  Fly();
+  ASSERT_NE(PlayerFighter, nullptr);
+  ASSERT_NE(ScrollBackground, nullptr);
+  form.reset();
+  EXPECT_EQ(PlayerFighter, nullptr);
+  EXPECT_EQ(CameraTarget, nullptr);
+  EXPECT_EQ(Camera, nullptr);
+  EXPECT_EQ(ScrollBackground, nullptr);
+  EXPECT_FALSE(InFlight);
+}

@@ -75,7 +75,16 @@ TMainForm::~TMainForm() {
   DXDraw.OnInitialize = nullptr;
   DXDraw.OnFinalize = nullptr;
   if (Window) Application().RemoveWindow(Window.get());
-  if (MainForm == this) MainForm = nullptr;
+  if (MainForm == this) {
+    MainForm = nullptr;
+    // The flight's shared pointers lead into the engine just emptied.
+    PlayerFighter = nullptr;
+    CameraTarget = nullptr;
+    Camera = nullptr;
+    ScrollBackground = nullptr;
+    InFlight = false;
+    DemoMode = false;
+  }
 }
 
 void TMainForm::Wait(uint32_t ms) {

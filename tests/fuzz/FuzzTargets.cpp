@@ -421,12 +421,6 @@ void EndFuzzSession() {
   session = nullptr;
   s->Form.reset();
   s->Sound.reset();
-  PlayerFighter = nullptr;
-  CameraTarget = nullptr;
-  Camera = nullptr;
-  ScrollBackground = nullptr;
-  InFlight = false;
-  DemoMode = false;
   Application().OnException = nullptr;
   Launcher() = s->SavedLauncher;
   SetFixedSeed(std::nullopt);

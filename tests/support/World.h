@@ -36,12 +36,6 @@ protected:
   }
   ~WorldFixture() override {
     form.reset();
-    PlayerFighter = nullptr;
-    CameraTarget = nullptr;
-    Camera = nullptr;
-    ScrollBackground = nullptr;
-    InFlight = false;
-    DemoMode = false;
     SetProgramFolder(saved);
     Application().OnException = nullptr;
   }
