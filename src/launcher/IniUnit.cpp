@@ -1,10 +1,7 @@
 #include "launcher/IniUnit.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -77,39 +74,9 @@ TPlace Locate(const std::string& text, std::string_view section, std::string_vie
   return place;
 }
 
-// Reads the whole file; false with errno set when it cannot.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  // Without blocking on a pipe; a device such as /dev/zero would never end.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return false;
-  }
-  out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      errno = err;
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
 std::string ReadIniFile(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text)) text.clear();
+  if (!ReadRegularFile(path, text)) text.clear();
   return text;
 }
 
@@ -235,7 +202,7 @@ void IniWriteString(const std::string& fileName, const std::string& section, con
   if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)) RaiseWriteError(path);
   std::string text;
   // A file that is there but cannot be read would be lost by rewriting it.
-  if (exists && !ReadWholeFile(path, text)) RaiseWriteError(path);
+  if (exists && !ReadRegularFile(path, text)) RaiseWriteError(path);
 
   size_t firstBreak = text.find('\n');
   std::string eol = firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";

@@ -1,7 +1,5 @@
 #include "mission/MissionCompiler.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,29 +140,6 @@ void RefuseNonText(const std::string& path, std::string_view text) {
   if (size_t bad = FirstNonShiftJis(text); bad != std::string_view::npos)
     throw EMissionScriptError(path + " の " + lineOf(bad) + " 行目は UTF-8 でも Shift-JIS でもないので読みこめません。" +
                               resave);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  // Without blocking on a pipe; a device such as /dev/zero would never end.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ok;
 }
 
 std::string Quote(std::string_view cp932) { return "「" + Cp932ToUtf8(cp932) + "」"; }
@@ -314,7 +289,7 @@ void ReadRoute(TMissionScript& script, const std::string& section, TUnitEntry& e
 TMissionScript::TMissionScript(const std::string& path, TScriptDiagnostics* diagnostics)
     : path_(path), readPath_(path), diagnostics_(diagnostics) {
   std::string text;
-  found_ = ReadWholeFile(ResolveIniPath(path), text);
+  found_ = ReadRegularFile(ResolveIniPath(path), text);
   constexpr std::string_view bom = "\xEF\xBB\xBF";
   bool hasBom = std::string_view(text).starts_with(bom);
   utf8_ = hasBom || IsUtf8WithNonAscii(text);

@@ -33,6 +33,9 @@ bool FileExists(const std::string& path);
 // Width and height of the desktop in pixels (the screen resolution), 640 x 480 without one.
 void DesktopSize(int32_t& width, int32_t& height);
 
+// Reads a regular file whole, without blocking: a pipe or a device (which
+// might never end) is refused. False with errno set when it cannot be read.
+bool ReadRegularFile(const std::string& path, std::string& out);
 // Replaces a file's whole contents safely: written beside it, synced, then
 // renamed over it, so a failure leaves the old file whole. Keeps the old file's
 // permissions and follows a link to the file it names. False on failure.
