@@ -478,20 +478,9 @@ std::vector<Defect> ArchiveDefects() {
   };
 }
 
-class BadArchiveTest : public ::testing::Test {
+class BadArchiveTest : public sc::test::GameFolderFixture {
 protected:
-  BadArchiveTest() {
-    sc::test::CopyGameData(folder);
-    SetProgramFolder(folder.Path());
-    Launcher() = TLauncherState{};
-    Launcher().UseFullScreen = false;
-  }
-  ~BadArchiveTest() override {
-    SetProgramFolder(saved);
-    Application().OnException = nullptr;
-  }
-  TempFolder folder{"sc_bad_archive"};
-  std::string saved = ProgramFolder();
+  BadArchiveTest() : GameFolderFixture("sc_bad_archive") {}
 };
 
 // Without its pictures the game cannot run: the start-up fault names the file

@@ -11,6 +11,7 @@
 #include "shell/Logs.h"
 #include "shell/MainForm.h"
 #include "support/TempFolder.h"
+#include "support/World.h"
 #include "world/TextSprites.h"
 
 using namespace sc;
@@ -22,22 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A program folder with the built game data, and a headless game window on it.
-struct GameFixture : ::testing::Test {
-  TempFolder folder{"sc_game"};
-  std::string saved = ProgramFolder();
+struct GameFixture : sc::test::GameFolderFixture {
   std::unique_ptr<TMainForm> form;
 
-  GameFixture() {
-    sc::test::CopyGameData(folder);
-    SetProgramFolder(folder.Path());
-    Launcher() = TLauncherState{};
-    Launcher().UseFullScreen = false;
-  }
-  ~GameFixture() override {
-    form.reset();
-    SetProgramFolder(saved);
-    Application().OnException = nullptr;
-  }
+  GameFixture() : GameFolderFixture("sc_game") {}
+  ~GameFixture() override { form.reset(); }
   TMainForm& Create() {
     form = std::make_unique<TMainForm>(false);
     form->FormCreate();

@@ -7,6 +7,7 @@
 
 #include "launcher/LauncherState.h"
 #include "mission/MissionRecord.h"
+#include "platform/Application.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/MainForm.h"
@@ -14,16 +15,29 @@
 
 namespace sc::test {
 
-// Program folder: a temporary copy of the archives, so logs land there.
-class WorldFixture : public ::testing::Test {
+// Program folder: a temporary copy of the archives, so logs land there; the
+// launcher's choices at their defaults, windowed.
+class GameFolderFixture : public ::testing::Test {
 protected:
-  WorldFixture() {
+  explicit GameFolderFixture(const std::string& tag) : folder(tag) {
     CopyGameData(folder);
     SetProgramFolder(folder.Path());
     Launcher() = TLauncherState{};
     Launcher().UseFullScreen = false;
-    NewForm();
   }
+  ~GameFolderFixture() override {
+    SetProgramFolder(saved);
+    Application().OnException = nullptr;
+  }
+
+  TempFolder folder;
+  std::string saved = ProgramFolder();
+};
+
+// A headless game window on that folder.
+class WorldFixture : public GameFolderFixture {
+protected:
+  WorldFixture() : GameFolderFixture("sc_world") { NewForm(); }
   // A game window as the program makes it at start.
   void NewForm() {
     form.reset();
@@ -34,11 +48,7 @@ protected:
     form->DXDraw.Initialize();
     RandSeed = 12345;
   }
-  ~WorldFixture() override {
-    form.reset();
-    SetProgramFolder(saved);
-    Application().OnException = nullptr;
-  }
+  ~WorldFixture() override { form.reset(); }
 
   TSpriteEngine& World() { return form->SpriteEngine; }
   // Starts flying a mission file as if picked from a list, with what the
@@ -68,8 +78,6 @@ protected:
   }
   std::string ErrorLog() { return ReadFile(folder / "ERRORS.LOG"); }
 
-  TempFolder folder{"sc_world"};
-  std::string saved = ProgramFolder();
   std::unique_ptr<TMainForm> form;
 };
 
