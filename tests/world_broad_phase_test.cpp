@@ -1,4 +1,4 @@
-// The collision scans' grid: the same hits in the same order as walking the whole list.
+// The scans' broad phase: the same hits in the same order as walking the whole list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "stress/StressMission.h"
 #include "support/World.h"
 #include "world/CombatUnit.h"
+#include "world/DDUtls.h"
 
 using namespace sc;
 
@@ -58,7 +59,7 @@ TEST(BroadPhaseTest, ScansMeetWhatTheWholeListMeetsInListOrder) {
     };
     maker->OnAdvance = [&](TProbeSprite&) {};
     engine.Move(16);
-    EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{a, b, made})) << (broad ? "grid" : "list");
+    EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{a, b, made})) << (broad ? "broad phase" : "list");
 
     scanner->Met.clear();
     scanner->StopAfter = 1;
@@ -66,6 +67,41 @@ TEST(BroadPhaseTest, ScansMeetWhatTheWholeListMeetsInListOrder) {
     engine.Move(16);
     EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{a})) << "a scan stops where it is told to";
     (void)far;
+  }
+}
+
+// The blasts' scan tests corners, not overlap: a rectangle that only shares an
+// edge or a corner touches, and so may one given inside out.
+TEST(BroadPhaseTest, ScansNearPassEverySpriteThatTouchesAtAnEdgeOrCorner) {
+  for (bool broad : {false, true}) {
+    TSpriteEngine engine;
+    engine.BroadPhase = broad;
+    auto* scanner = new TProbeSprite(&engine);
+    scanner->X = 100;
+    scanner->Y = 100;
+    auto* edge = new TProbeSprite(&engine);  // its right edge on the scanner's left
+    edge->X = 90;
+    edge->Y = 103;
+    auto* corner = new TProbeSprite(&engine);  // its top left corner on the scanner's bottom right
+    corner->X = 110;
+    corner->Y = 110;
+    auto* insideOut = new TProbeSprite(&engine);  // drawn back from x 130 to 105
+    insideOut->X = 130;
+    insideOut->Y = 95;
+    insideOut->Width = -25;
+    auto* apart = new TProbeSprite(&engine);
+    apart->X = 111;
+    apart->Y = 100;
+    std::vector<TSprite*> touching;
+    scanner->OnAdvance = [&](TProbeSprite& s) {
+      engine.ScanNear(s.BoundsOf(), [&](TSprite* other) {
+        if (other != &s && RectsTouch(s.BoundsOf(), other->BoundsOf())) touching.push_back(other);
+        return false;
+      });
+    };
+    engine.Move(16);
+    EXPECT_EQ(touching, (std::vector<TSprite*>{edge, corner, insideOut})) << (broad ? "broad phase" : "list");
+    (void)apart;
   }
 }
 
@@ -117,12 +153,12 @@ protected:
   }
 };
 
-TEST_F(StressTraceTest, GridAndWholeListGiveTheSameFlightFrameByFrame) {
+TEST_F(StressTraceTest, BroadPhaseAndWholeListGiveTheSameFlightFrameByFrame) {
   std::vector<uint64_t> list = Fly(false, 900);
-  std::vector<uint64_t> grid = Fly(true, 900);
-  ASSERT_EQ(list.size(), grid.size());
+  std::vector<uint64_t> broad = Fly(true, 900);
+  ASSERT_EQ(list.size(), broad.size());
   ASSERT_GT(list.size(), 300u) << "the flight ended too soon to show anything";
-  for (size_t f = 0; f < list.size(); ++f) ASSERT_EQ(list[f], grid[f]) << "first differs at frame " << f + 1;
+  for (size_t f = 0; f < list.size(); ++f) ASSERT_EQ(list[f], broad[f]) << "first differs at frame " << f + 1;
 }
 
 }  // namespace

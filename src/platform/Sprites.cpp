@@ -22,10 +22,6 @@ void TSprite::Render() {}
 void TSprite::Advance(int32_t) {}
 bool TSprite::HitTest(TSprite*) { return true; }
 
-TRect TSprite::BoundsOf() const {
-  return Bounds(static_cast<int32_t>(Trunc(X)), static_cast<int32_t>(Trunc(Y)), Width, Height);
-}
-
 bool TSprite::OnScreen(const TRect& screen) const {
   return OverlapRect(screen, Bounds(ScreenX(), ScreenY(), Width, Height));
 }
@@ -54,35 +50,14 @@ int32_t TSprite::Collision() {
   int32_t hits = 0;
   bool done = false;
   TRect mine = BoundsOf();
-  const std::vector<TSprite*>& items = engine_->items_;
-  size_t n = items.size();
   // Whether the scan ends at this one.
-  auto meet = [&](TSprite* other) {
+  engine_->ScanNear(mine, [&](TSprite* other) {
     if (other == this || !other->Collisioned) return false;
     if (!OverlapRect(mine, other->BoundsOf()) || !HitTest(other)) return false;
     ++hits;
     HandleCollision(other, done);
     return done || dead_;
-  };
-  size_t i = 0;
-  if (engine_->grid_.Valid()) {
-    // The sprites the grid knows come first in the list; the ones made since, after them.
-    std::vector<int32_t> near;
-    engine_->grid_.Near(mine, near);
-    i = engine_->grid_.Count();
-    TSprite* last = nullptr;
-    for (int32_t k : near) {
-      if (!engine_->grid_.Valid()) {
-        // A sprite left the list during the scan: walk the list on from the last one met.
-        i = static_cast<size_t>((last ? engine_->IndexOf(last) : -1) + 1);
-        break;
-      }
-      last = items[k];
-      if (meet(last)) return hits;
-    }
-  }
-  for (; i < n && i < items.size(); ++i)
-    if (meet(items[i])) break;
+  });
   return hits;
 }
 
@@ -190,7 +165,7 @@ void TSpriteEngine::Add(TSprite* s) {
 }
 
 void TSpriteEngine::Remove(TSprite* s) {
-  grid_.Invalidate();
+  bounds_.Invalidate();
   // From the end: most sprites that go are short-lived rounds and puffs, made late.
   auto it = std::find(items_.rbegin(), items_.rend(), s);
   if (it != items_.rend()) items_.erase(std::next(it).base());
@@ -198,17 +173,42 @@ void TSpriteEngine::Remove(TSprite* s) {
 }
 
 void TSpriteEngine::InsertDrawOrder(TSprite* s) {
-  // Before every sprite of equal or greater Z: the newcomer lies beneath its equals.
-  auto it = std::lower_bound(drawList_.begin(), drawList_.end(), s->z_,
-                             [](const TSprite* a, int32_t z) { return a->z_ < z; });
-  drawList_.insert(it, s);
+  // Without drawing (the simulator, the benchmarks) the lists are sorted now and then all the same.
+  if (drawWaiting_.size() + drawGaps_ > 256 + drawList_.size() / 2) SortDrawOrder();
+  s->zGiven_ = ++zGivenCount_;
+  s->drawWaitingAt_ = drawWaiting_.size();
+  drawWaiting_.push_back({s->z_, s->zGiven_, s});
 }
 
 void TSpriteEngine::RemoveDrawOrder(TSprite* s) {
-  auto range = std::equal_range(drawList_.begin(), drawList_.end(), s,
-                                [](const TSprite* a, const TSprite* b) { return a->z_ < b->z_; });
-  auto it = std::find(range.first, range.second, s);
-  if (it != range.second) drawList_.erase(it);
+  if (s->zGiven_ > zGivenSorted_) {
+    drawWaiting_[s->drawWaitingAt_].Sprite = nullptr;
+    ++drawGaps_;
+    return;
+  }
+  TDrawEntry key{s->z_, s->zGiven_, s};
+  auto it = std::lower_bound(drawList_.begin(), drawList_.end(), key, DrawsBefore);
+  if (it != drawList_.end() && it->Sprite == s) {
+    it->Sprite = nullptr;
+    ++drawGaps_;
+  }
+}
+
+void TSpriteEngine::SortDrawOrder() {
+  if (drawWaiting_.empty() && drawGaps_ == 0) return;
+  std::sort(drawWaiting_.begin(), drawWaiting_.end(), DrawsBefore);
+  drawMerged_.clear();
+  auto keep = [&](const TDrawEntry& e) {
+    if (e.Sprite) drawMerged_.push_back(e);
+  };
+  auto a = drawList_.begin(), b = drawWaiting_.begin();
+  while (a != drawList_.end() && b != drawWaiting_.end()) keep(DrawsBefore(*b, *a) ? *b++ : *a++);
+  for (; a != drawList_.end(); ++a) keep(*a);
+  for (; b != drawWaiting_.end(); ++b) keep(*b);
+  drawList_.swap(drawMerged_);
+  drawWaiting_.clear();
+  drawGaps_ = 0;
+  zGivenSorted_ = zGivenCount_;
 }
 
 int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
@@ -218,15 +218,15 @@ int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
 
 void TSpriteEngine::Move(int32_t moveCount) {
   size_t n = items_.size();
-  if (BroadPhase) grid_.Build(items_);
+  if (BroadPhase) bounds_.Build(items_);
   for (size_t i = 0; i < n && i < items_.size(); ++i) {
     TSprite* s = items_[i];
     if (!s->Moved) continue;
     s->Advance(moveCount);
     // Only a sprite's own advance moves it (others place only sprites they have just made).
-    grid_.Update(static_cast<int32_t>(i), *s);
+    bounds_.Update(static_cast<int32_t>(i), *s);
   }
-  grid_.Invalidate();
+  bounds_.Invalidate();
 }
 
 void TSpriteEngine::Dead() {
@@ -241,8 +241,10 @@ void TSpriteEngine::Dead() {
 void TSpriteEngine::Draw() {
   if (!Surface) return;
   TRect screen = Surface->ClipRect();
+  SortDrawOrder();
   // A sprite may be created or given a new Z while drawing; walk a copy.
-  drawScratch_ = drawList_;
+  drawScratch_.clear();
+  for (const TDrawEntry& e : drawList_) drawScratch_.push_back(e.Sprite);
   for (TSprite* s : drawScratch_)
     if (s->Visible && s->OnScreen(screen)) s->Render();
 }

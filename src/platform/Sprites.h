@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/Graphics.h"
-#include "platform/SpriteGrid.h"
+#include "platform/Numbers.h"
+#include "platform/SpriteBounds.h"
 
 namespace sc {
 
@@ -23,7 +24,8 @@ public:
   virtual void HandleCollision(TSprite* other, bool& done);
   virtual void Render();
   virtual void Advance(int32_t moveCount);
-  virtual TRect BoundsOf() const;  // world rectangle
+  // World rectangle.
+  TRect BoundsOf() const { return Bounds(static_cast<int32_t>(Trunc(X)), static_cast<int32_t>(Trunc(Y)), Width, Height); }
   virtual bool HitTest(TSprite* other);
   // Whether the sprite meets the given screen rectangle; the draw pass skips it otherwise.
   virtual bool OnScreen(const TRect& screen) const;
@@ -55,6 +57,8 @@ private:
   friend class TSpriteEngine;
   TSpriteEngine* engine_;
   int32_t z_ = 0;
+  uint64_t zGiven_ = 0;       // when the sprite was given its Z, for the draw order among equals
+  size_t drawWaitingAt_ = 0;  // where it waits for the draw order's next sort
   bool dead_ = false;
 };
 
@@ -122,24 +126,80 @@ public:
   void Draw();
   void Clear();
 
+  // Visits, in list order, every sprite of the list whose rectangle may meet
+  // r (edges included), so the caller still applies its own test; stops when
+  // visit returns true. Sprites made during the scan are not visited. During a
+  // move pass the rectangles come from the broad phase, otherwise each is asked.
+  template <class Visit>
+  void ScanNear(const TRect& r, Visit&& visit);
+
   double X = 0, Y = 0;        // scroll offset added to every sprite's position when drawn
   TSurface* Surface = nullptr;  // what Render draws on
-  // Collision scans during a move pass look up their neighbours in a grid
-  // instead of walking the whole list; the hits and their order are the same.
+  // Scans during a move pass test the broad phase's table of rectangles
+  // instead of asking every sprite; the hits and their order are the same.
   bool BroadPhase = true;
 
 private:
   friend class TSprite;
   void Add(TSprite* s);
   void Remove(TSprite* s);
+  // The draw order is sorted when drawn: sprites given a Z wait in a list of
+  // their own, and sprites leaving the sorted list leave an empty entry.
+  struct TDrawEntry {
+    int32_t Z;
+    uint64_t Given;
+    TSprite* Sprite;  // null once the sprite left or took another Z
+  };
+  static bool DrawsBefore(const TDrawEntry& a, const TDrawEntry& b) {
+    return a.Z < b.Z || (a.Z == b.Z && a.Given > b.Given);
+  }
   void InsertDrawOrder(TSprite* s);
   void RemoveDrawOrder(TSprite* s);
+  void SortDrawOrder();
 
   std::vector<TSprite*> items_;     // creation order
-  std::vector<TSprite*> drawList_;  // ascending Z
+  std::vector<TDrawEntry> drawList_;     // ascending Z
+  std::vector<TDrawEntry> drawWaiting_;  // given a Z since the last sort
+  std::vector<TDrawEntry> drawMerged_;
   std::vector<TSprite*> drawScratch_;
+  uint64_t zGivenCount_ = 0;
+  uint64_t zGivenSorted_ = 0;  // sprites given their Z up to this one are in the sorted list
+  size_t drawGaps_ = 0;  // empty entries in both lists
   bool haveDead_ = false;
-  TSpriteGrid grid_;  // valid during a move pass only
+  TBoundsTable bounds_;  // valid during a move pass only
+  // The broad phase's answers, one list for each scan in progress (a hit may start another).
+  std::vector<std::vector<int32_t>> nearLists_;
+  size_t scansInProgress_ = 0;
 };
+
+template <class Visit>
+void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
+  const size_t n = items_.size();
+  size_t i = 0;
+  if (bounds_.Valid()) {
+    if (nearLists_.size() <= scansInProgress_) nearLists_.resize(scansInProgress_ + 1);
+    std::vector<int32_t>& near = nearLists_[scansInProgress_];
+    bounds_.Near(r, near);
+    ++scansInProgress_;
+    struct TDone {
+      size_t& depth;
+      ~TDone() { --depth; }
+    } done{scansInProgress_};
+    // The sprites the table knows come first in the list; the ones made since, after them.
+    i = static_cast<size_t>(bounds_.Count());
+    TSprite* last = nullptr;
+    for (int32_t k : near) {
+      if (!bounds_.Valid()) {
+        // A sprite left the list during the scan: walk the list on from the last one met.
+        i = static_cast<size_t>((last ? IndexOf(last) : -1) + 1);
+        break;
+      }
+      last = items_[static_cast<size_t>(k)];
+      if (visit(last)) return;
+    }
+  }
+  for (; i < n && i < items_.size(); ++i)
+    if (visit(items_[i])) return;
+}
 
 }  // namespace sc

@@ -64,10 +64,8 @@ void TExplosion::Blast() {
   // removal are reached too, to no effect. A flash hurts nobody: no scan.
   if (BlastDamage == 0) return;
   TRect mine = BoundsOf();
-  TSpriteEngine& world = *Engine();
   bool bomb = ExplosionKind == ekBomb;
-  for (int32_t i = 0; i < world.Count(); ++i) {
-    TSprite* s = world[i];
+  Engine()->ScanNear(mine, [&](TSprite* s) {
     if (auto* f = As<TFighter>(s)) {
       bool touch = RectsTouch(mine, f->BoundsOf());
       if (ExplosionKind == ekRocket && touch) f->HitPoints -= BlastDamage;
@@ -78,7 +76,8 @@ void TExplosion::Blast() {
       if ((!bomb || u->Z() != 10) && touch) u->HitPoints -= BlastDamage;
       if (u->Throttle == 0 && bomb && touch) u->HitPoints -= BlastDamage;
     }
-  }
+    return false;
+  });
 }
 
 void TExplosion::ThrowFragments() {

@@ -1,0 +1,45 @@
+#pragma once
+// The scans' broad phase: every sprite's rectangle as the move pass left it,
+// kept in blocks that a scan tests several at a time without touching the
+// sprites themselves. Laid at the start of a move pass and updated after each
+// sprite's own advance, the only place a sprite's rectangle changes once it
+// has moved; so at any scan the table holds every known sprite's rectangle.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace sc {
+
+class TSprite;
+
+class TBoundsTable {
+public:
+  void Build(const std::vector<TSprite*>& items);
+  // After the sprite at index has advanced.
+  void Update(int32_t index, const TSprite& s);
+  // Stops answering until the next Build (the list was reordered under it).
+  void Invalidate() { valid_ = false; }
+  bool Valid() const { return valid_; }
+  // How many sprites (the first ones of the list) the table knows.
+  int32_t Count() const { return count_; }
+
+  // The indices, ascending, of the known sprites whose rectangle may meet r.
+  // Edges count as meeting and rectangles are taken corner to corner either
+  // way round, so a caller's own test, strict or not, never loses a sprite.
+  void Near(const TRect& r, std::vector<int32_t>& out) const;
+
+private:
+  static constexpr int32_t Lanes = 4;
+  using TLanes = int32_t __attribute__((vector_size(Lanes * sizeof(int32_t))));
+  struct TBlock {
+    TLanes MinX, MinY, MaxX, MaxY;
+  };
+  void Set(int32_t index, const TRect& r);
+
+  std::vector<TBlock> blocks_;
+  int32_t count_ = 0;
+  bool valid_ = false;
+};
+
+}  // namespace sc
