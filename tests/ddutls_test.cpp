@@ -67,6 +67,25 @@ TMotionRec Busy(int32_t travelled, uint8_t mode) {
 
 // ---- Direction rule and whole-degree helpers -------------------------------
 
+// Extended precision all round the circle, at the quarter-turn seams, a
+// little outside [0, 2*pi), and for an angle far beyond the world's.
+TEST(DDUtlsCosSin, WithinAUnitInTheLastPlaceOfTheLibrary) {
+  constexpr long double Pi = std::numbers::pi_v<long double>;
+  std::vector<long double> angles{0, -0.0L, 1e-30L, Pi / 4, Pi / 2, Pi, 3 * Pi / 2, 2 * Pi, -0.25L, 7.0L, 1e7L};
+  for (int32_t k = 1; k < 8; ++k) {
+    angles.push_back(k * Pi / 4 + 1e-18L);
+    angles.push_back(k * Pi / 4 - 1e-18L);
+  }
+  for (int32_t d = 0; d < 3600; d += 7) angles.push_back(d * Pi / 1800 + 0.0001L * (d % 13));
+  for (long double a : angles) {
+    TCosSin cs = CosSin(a);
+    long double c = std::cos(a), s = std::sin(a);
+    EXPECT_LE(std::fabs(cs.Cos - c), 2 * std::fabs(std::nextafter(c, 2.0L) - c)) << "cos of " << a;
+    EXPECT_LE(std::fabs(cs.Sin - s), 2 * std::fabs(std::nextafter(s, 2.0L) - s)) << "sin of " << a;
+    EXPECT_EQ(std::signbit(cs.Sin), std::signbit(s)) << a;
+  }
+}
+
 TEST(DDUtlsDirection, QuadrantsAndTheZeroVector) {
   struct Case { long double dx, dy, angle; };
   for (Case c : {Case{1, 0, 0}, {0, 1, Pi / 2}, {-1, 0, Pi}, {0, -1, 3 * Pi / 2}, {0, 0, 3 * Pi / 2},

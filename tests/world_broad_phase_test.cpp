@@ -71,7 +71,8 @@ TEST(BroadPhaseTest, ScansMeetWhatTheWholeListMeetsInListOrder) {
 }
 
 // The blasts' scan tests corners, not overlap: a rectangle that only shares an
-// edge or a corner touches, and so may one given inside out.
+// edge or a corner touches, and so may one given inside out; and so do two
+// far out near the end of the coordinates.
 TEST(BroadPhaseTest, ScansNearPassEverySpriteThatTouchesAtAnEdgeOrCorner) {
   for (bool broad : {false, true}) {
     TSpriteEngine engine;
@@ -92,15 +93,22 @@ TEST(BroadPhaseTest, ScansNearPassEverySpriteThatTouchesAtAnEdgeOrCorner) {
     auto* apart = new TProbeSprite(&engine);
     apart->X = 111;
     apart->Y = 100;
+    auto* farScanner = new TProbeSprite(&engine);
+    farScanner->X = farScanner->Y = 1 << 30;
+    auto* farEdge = new TProbeSprite(&engine);
+    farEdge->X = (1 << 30) + 10;
+    farEdge->Y = 1 << 30;
     std::vector<TSprite*> touching;
-    scanner->OnAdvance = [&](TProbeSprite& s) {
+    auto scan = [&](TProbeSprite& s) {
       engine.ScanNear(s.BoundsOf(), [&](TSprite* other) {
         if (other != &s && RectsTouch(s.BoundsOf(), other->BoundsOf())) touching.push_back(other);
         return false;
       });
     };
+    scanner->OnAdvance = scan;
+    farScanner->OnAdvance = scan;
     engine.Move(16);
-    EXPECT_EQ(touching, (std::vector<TSprite*>{edge, corner, insideOut})) << (broad ? "broad phase" : "list");
+    EXPECT_EQ(touching, (std::vector<TSprite*>{edge, corner, insideOut, farEdge})) << (broad ? "broad phase" : "list");
     (void)apart;
   }
 }

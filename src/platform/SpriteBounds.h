@@ -1,7 +1,7 @@
 #pragma once
 // The scans' broad phase: every sprite's rectangle as the move pass left it,
-// kept in blocks that a scan tests several at a time without touching the
-// sprites themselves. Laid at the start of a move pass and updated after each
+// in 16-bit units of a few pixels, kept in blocks that a scan tests several
+// at a time without touching the sprites themselves. Laid at the start of a move pass and updated after each
 // sprite's own advance, the only place a sprite's rectangle changes once it
 // has moved; so at any scan the table holds every known sprite's rectangle.
 #include <cstdint>
@@ -30,12 +30,16 @@ public:
   void Near(const TRect& r, std::vector<int32_t>& out) const;
 
 private:
-  static constexpr int32_t Lanes = 4;
-  using TLanes = int32_t __attribute__((vector_size(Lanes * sizeof(int32_t))));
+  static constexpr int32_t Lanes = 8;
+  using TLanes = int16_t __attribute__((vector_size(Lanes * sizeof(int16_t))));
+  // Pixels to units, rounding down and stopping at the ends of the 16-bit range: a
+  // rectangle that meets another still meets it in units, so nothing is lost.
+  static constexpr int32_t UnitShift = 2;
+  static int16_t Unit(int64_t v);
   struct TBlock {
     TLanes MinX, MinY, MaxX, MaxY;
   };
-  void Set(int32_t index, const TRect& r);
+  void Set(int32_t index, const TSprite& s);
 
   std::vector<TBlock> blocks_;
   int32_t count_ = 0;

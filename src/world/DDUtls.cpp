@@ -12,6 +12,33 @@ namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
+// The library reduces every angle by its general method for any size, which
+// costs more than the rest of a homing step. The world's angles lie within a
+// few turns: quarter turns are taken off here with pi/2 in three parts (the
+// first two short, so their multiples are exact), keeping the remainder's
+// rounding error as a second term, and the library works on the remainder.
+TCosSin ReducedCosSin(long double angle) {
+  constexpr long double HalfPi1 = 0xc90fdaa2p-31L, HalfPi2 = 0x85a308d3p-65L, HalfPi3 = 0x98cc51701b839a25p-132L;
+  // Within an eighth of a turn the library takes nothing off either.
+  if (!(std::fabs(angle) < 0x1p20L) || std::fabs(angle) < Pi / 4) return {std::cos(angle), std::sin(angle)};
+  int64_t n = Round(angle * (2 / Pi));
+  long double q = static_cast<long double>(n);
+  long double r1 = angle - q * HalfPi1;  // exact
+  long double q2 = q * HalfPi2;          // exact
+  long double r2 = r1 - q2;
+  long double tail = ((r1 - r2) - q2) - q * HalfPi3;
+  long double r = r2 + tail;
+  tail -= r - r2;
+  long double c = std::cos(r), s = std::sin(r);
+  long double sinA = s + tail * c, cosA = c - tail * s;
+  switch (n & 3) {
+    case 0: return {cosA, sinA};
+    case 1: return {-sinA, cosA};
+    case 2: return {-cosA, -sinA};
+    default: return {sinA, -cosA};
+  }
+}
+
 }  // namespace
 
 TCosSin CosSin(long double angle) {
@@ -24,7 +51,9 @@ TCosSin CosSin(long double angle) {
   uint64_t bits = 0;
   std::memcpy(&bits, &angle, sizeof bits);  // the 64-bit significand
   TEntry& e = entries[(bits ^ (bits >> 17) ^ (bits >> 31)) & 511];
-  if (!e.Used || e.Angle != angle) e = {angle, {std::cos(angle), std::sin(angle)}, true};
+  // Minus zero is an angle of its own: its sine keeps the sign.
+  if (!e.Used || e.Angle != angle || std::signbit(e.Angle) != std::signbit(angle))
+    e = {angle, ReducedCosSin(angle), true};
   return e.Value;
 }
 

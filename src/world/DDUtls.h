@@ -64,8 +64,9 @@ long double DirectionOf(long double dx, long double dy);
 
 // Starts a path from (sx, sy) toward (tx, ty): out := src, then armed. Always
 // leaves Travelled at 0. Draws from the shared generator when Spread > 0.
-// Cosine and sine of an angle in radians: the long-double functions' own
-// values, remembered, since projectiles ask again for the same angle every frame.
+// Cosine and sine of an angle in radians, in extended precision (within a unit
+// in the last place of the library's), remembered, since projectiles ask again
+// for the same angle every frame.
 struct TCosSin {
   long double Cos, Sin;
 };
