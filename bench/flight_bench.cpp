@@ -155,8 +155,7 @@ void StressSimulationFrame(benchmark::State& state) {
     form.MoveCount = FrameMs;
     form.SpriteEngine.Move(FrameMs);
     form.SpriteEngine.Dead();
-    form.UnitCounts[0] = form.UnitCounts[1] = form.UnitCounts[2] = 0;
-    if (PlayerFighter && PlayerFighter->State >= 0) form.ScanUnitsAndApplyRules();
+    form.CountUnitsAndApplyRules();
     return true;
   });
 }

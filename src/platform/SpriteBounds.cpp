@@ -26,7 +26,12 @@ void TBoundsTable::Set(int32_t index, const TSprite& s) {
 void TBoundsTable::Build(const std::vector<TSprite*>& items) {
   count_ = static_cast<int32_t>(items.size());
   blocks_.resize(static_cast<size_t>((count_ + Lanes - 1) / Lanes));
-  for (int32_t i = 0; i < count_; ++i) Set(i, *items[static_cast<size_t>(i)]);
+  // The sprites lie all over the heap: ask for the next ones' fields early.
+  constexpr int32_t Ahead = 16;
+  for (int32_t i = 0; i < count_; ++i) {
+    if (i + Ahead < count_) __builtin_prefetch(items[static_cast<size_t>(i + Ahead)]);
+    Set(i, *items[static_cast<size_t>(i)]);
+  }
   valid_ = true;
 }
 

@@ -155,7 +155,6 @@ void TMainForm::FlightFrame() {
     ++PauseFrames;
   }
   CheckOperationArea();
-  UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
 
   canvas.Font.Color = kWhite;
   canvas.Font.Size = 12;
@@ -167,8 +166,9 @@ void TMainForm::FlightFrame() {
 
   if (InFlight && PlayerFighter && PlayerFighter->State >= 0) {
     DrawInstruments();
-    ScanUnitsAndApplyRules();
+    PlotUnits();
   }
+  CountUnitsAndApplyRules();
 }
 
 void TMainForm::CheckOperationArea() {
@@ -218,10 +218,9 @@ void TMainForm::DrawInstruments() {
   }
 }
 
-void TMainForm::ScanUnitsAndApplyRules() {
+void TMainForm::PlotUnits() {
   TFighter& p = *PlayerFighter;
   TCanvas& canvas = DXDraw.Canvas();
-  int32_t enemyGoals = 0, ownGoals = 0;
   auto plot = [&](int32_t cx, int32_t cy, double x, double y, TRGB radar, TRGB map) {
     int32_t d = PointDistance(p.CentreX, p.CentreY, cx, cy);
     if (d <= 2000 && !(AngleDiff(p.PlayerHeading, AngleBetween(p.CentreX, p.CentreY, cx, cy)) > 45 && d > 1000) &&
@@ -235,10 +234,22 @@ void TMainForm::ScanUnitsAndApplyRules() {
     if (auto* f = As<TFighter>(s)) {
       TRGB side = f->Side != 0 ? kRed : kLime;
       plot(f->CentreX, f->CentreY, f->X, f->Y, side, f == &p ? kAqua : side);
+    } else if (auto* n = As<TnoFighter>(s)) {
+      plot(n->CentreX, n->CentreY, n->X, n->Y, kYellow, kYellow);
+    }
+  }
+}
+
+void TMainForm::CountUnitsAndApplyRules() {
+  UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
+  if (!InFlight || !PlayerFighter || PlayerFighter->State < 0) return;
+  int32_t enemyGoals = 0, ownGoals = 0;
+  for (int32_t i = 0; i < SpriteEngine.Count(); ++i) {
+    TSprite* s = SpriteEngine[i];
+    if (auto* f = As<TFighter>(s)) {
       ++UnitCounts[f->Side != 0 ? 1 : 0];
       if (f->GoalWin) ++(f->Side != 0 ? enemyGoals : ownGoals);
     } else if (auto* n = As<TnoFighter>(s)) {
-      plot(n->CentreX, n->CentreY, n->X, n->Y, kYellow, kYellow);
       ++UnitCounts[2];
       if (n->GoalWin) ++(n->Side != 0 ? enemyGoals : ownGoals);
     }

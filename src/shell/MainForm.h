@@ -161,11 +161,12 @@ private:
   void FinishWonMission();
   void CheckOperationArea();
   void DrawInstruments();
+  void PlotUnits();  // the radar or map dots
 
 public:
-  // The flight frame's unit scan: counts for the spawners, radar or map dots,
-  // the win and defend rules. Public for the benchmark of the world alone.
-  void ScanUnitsAndApplyRules();
+  // The flight frame's unit count for the spawners, and the win and defend
+  // rules: the end of the world's own frame (public for its benchmark).
+  void CountUnitsAndApplyRules();
 };
 
 // The single game window.
