@@ -80,8 +80,8 @@ TEST(DDUtlsCosSin, WithinAUnitInTheLastPlaceOfTheLibrary) {
   for (long double a : angles) {
     TCosSin cs = CosSin(a);
     long double c = std::cos(a), s = std::sin(a);
-    EXPECT_LE(std::fabs(cs.Cos - c), 2 * std::fabs(std::nextafter(c, 2.0L) - c)) << "cos of " << a;
-    EXPECT_LE(std::fabs(cs.Sin - s), 2 * std::fabs(std::nextafter(s, 2.0L) - s)) << "sin of " << a;
+    EXPECT_LE(std::fabs(cs.Cos - c), std::fabs(std::nextafter(c, 2.0L) - c)) << "cos of " << a;
+    EXPECT_LE(std::fabs(cs.Sin - s), std::fabs(std::nextafter(s, 2.0L) - s)) << "sin of " << a;
     EXPECT_EQ(std::signbit(cs.Sin), std::signbit(s)) << a;
   }
 }

@@ -12,15 +12,33 @@ namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
-// The library reduces every angle by its general method for any size, which
-// costs more than the rest of a homing step. The world's angles lie within a
-// few turns: quarter turns are taken off here with pi/2 in three parts (the
-// first two short, so their multiples are exact), keeping the remainder's
-// rounding error as a second term, and the library works on the remainder.
+// Sine and cosine of r + tail, |r| <= pi/4 and tail below r's last place:
+// the series to the 19th and 20th powers, whose next terms lie below
+// extended precision there.
+TCosSin QuarterCosSin(long double r, long double tail) {
+  constexpr long double S1 = -1.0L / 6, S2 = 1.0L / 120, S3 = -1.0L / 5040, S4 = 1.0L / 362880,
+                        S5 = -1.0L / 39916800, S6 = 1.0L / 6227020800, S7 = -1.0L / 1307674368000,
+                        S8 = 1.0L / 355687428096000, S9 = -1.0L / 121645100408832000;
+  constexpr long double C2 = 1.0L / 24, C3 = -1.0L / 720, C4 = 1.0L / 40320, C5 = -1.0L / 3628800,
+                        C6 = 1.0L / 479001600, C7 = -1.0L / 87178291200, C8 = 1.0L / 20922789888000,
+                        C9 = -1.0L / 6402373705728000, C10 = 1.0L / 2432902008176640000;
+  long double z = r * r;
+  long double s = ((((((((S9 * z + S8) * z + S7) * z + S6) * z + S5) * z + S4) * z + S3) * z + S2) * z + S1);
+  long double c = ((((((((C10 * z + C9) * z + C8) * z + C7) * z + C6) * z + C5) * z + C4) * z + C3) * z + C2);
+  long double half = z / 2;
+  long double w = 1 - half;  // the cosine's leading terms, with what their sum lost kept apart
+  return {w + (((1 - w) - half) + (z * z * c - r * tail)), r + (r * z * s + tail * (1 - half))};
+}
+
+// Cosine and sine by quarter turns: pi/2 in three parts (the first two
+// short, so their multiples are exact) takes them off, the remainder's
+// rounding error kept as a second term. The library's own reduction serves
+// angles of any size and costs more than the rest of a homing step; the
+// world's angles lie within a few turns.
 TCosSin ReducedCosSin(long double angle) {
   constexpr long double HalfPi1 = 0xc90fdaa2p-31L, HalfPi2 = 0x85a308d3p-65L, HalfPi3 = 0x98cc51701b839a25p-132L;
-  // Within an eighth of a turn the library takes nothing off either.
-  if (!(std::fabs(angle) < 0x1p20L) || std::fabs(angle) < Pi / 4) return {std::cos(angle), std::sin(angle)};
+  if (!(std::fabs(angle) < 0x1p20L)) return {std::cos(angle), std::sin(angle)};
+  if (angle == 0) return {1, angle};  // keeps minus zero's sign
   int64_t n = Round(angle * (2 / Pi));
   long double q = static_cast<long double>(n);
   long double r1 = angle - q * HalfPi1;  // exact
@@ -29,13 +47,12 @@ TCosSin ReducedCosSin(long double angle) {
   long double tail = ((r1 - r2) - q2) - q * HalfPi3;
   long double r = r2 + tail;
   tail -= r - r2;
-  long double c = std::cos(r), s = std::sin(r);
-  long double sinA = s + tail * c, cosA = c - tail * s;
+  TCosSin k = QuarterCosSin(r, tail);
   switch (n & 3) {
-    case 0: return {cosA, sinA};
-    case 1: return {-sinA, cosA};
-    case 2: return {-cosA, -sinA};
-    default: return {sinA, -cosA};
+    case 0: return k;
+    case 1: return {-k.Sin, k.Cos};
+    case 2: return {-k.Cos, -k.Sin};
+    default: return {k.Sin, -k.Cos};
   }
 }
 
