@@ -59,18 +59,22 @@ TCosSin ReducedCosSin(long double angle) {
 }  // namespace
 
 TCosSin CosSin(long double angle) {
+  // Entries are known by the angle's bits (significand and sign with
+  // exponent), compared as integers: minus zero is an angle of its own.
   struct TEntry {
-    long double Angle;
-    TCosSin Value;
+    uint64_t Significand;
+    uint16_t SignAndExponent;
     bool Used;
+    TCosSin Value;
   };
   static TEntry entries[512];
-  uint64_t bits = 0;
-  std::memcpy(&bits, &angle, sizeof bits);  // the 64-bit significand
-  TEntry& e = entries[(bits ^ (bits >> 17) ^ (bits >> 31)) & 511];
-  // Minus zero is an angle of its own: its sine keeps the sign.
-  if (!e.Used || e.Angle != angle || std::signbit(e.Angle) != std::signbit(angle))
-    e = {angle, ReducedCosSin(angle), true};
+  uint64_t significand = 0;
+  uint16_t signAndExponent = 0;
+  std::memcpy(&significand, &angle, sizeof significand);
+  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&angle) + sizeof significand, sizeof signAndExponent);
+  TEntry& e = entries[(significand ^ (significand >> 17) ^ (significand >> 31) ^ signAndExponent) & 511];
+  if (!e.Used || e.Significand != significand || e.SignAndExponent != signAndExponent)
+    e = {significand, signAndExponent, true, ReducedCosSin(angle)};
   return e.Value;
 }
 
