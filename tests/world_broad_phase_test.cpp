@@ -27,8 +27,10 @@ public:
   void HandleCollision(TSprite* other, bool& done) override {
     Met.push_back(other);
     done = StopAfter > 0 && static_cast<int32_t>(Met.size()) == StopAfter;
+    if (OnMeet) OnMeet(*other);
   }
   std::function<void(TProbeSprite&)> OnAdvance;
+  std::function<void(TSprite&)> OnMeet;
   std::vector<TSprite*> Met;
   int32_t StopAfter = 0;
 };
@@ -67,6 +69,27 @@ TEST(BroadPhaseTest, ScansMeetWhatTheWholeListMeetsInListOrder) {
     engine.Move(16);
     EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{a})) << "a scan stops where it is told to";
     (void)far;
+  }
+}
+
+// A hit that starts another sprite's scan: both scans meet what the list walk meets.
+TEST(BroadPhaseTest, AScanStartedByAHitMeetsWhatTheListMeets) {
+  for (bool broad : {false, true}) {
+    TSpriteEngine engine;
+    engine.BroadPhase = broad;
+    auto* scanner = new TProbeSprite(&engine);
+    scanner->X = 1000;
+    auto* hit = new TProbeSprite(&engine);  // scans in turn when met
+    hit->X = 1004;
+    auto* beside = new TProbeSprite(&engine);
+    beside->X = 1009;
+    scanner->OnAdvance = [](TProbeSprite& s) { s.Collision(); };
+    scanner->OnMeet = [&](TSprite& other) {
+      if (&other == hit) hit->Collision();
+    };
+    engine.Move(16);
+    EXPECT_EQ(scanner->Met, (std::vector<TSprite*>{hit, beside})) << (broad ? "broad phase" : "list");
+    EXPECT_EQ(hit->Met, (std::vector<TSprite*>{scanner, beside})) << (broad ? "broad phase" : "list");
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The scans' broad phase: every sprite's rectangle as the move pass left it,
 // in 16-bit units of a few pixels, kept in blocks that a scan tests several
-// at a time without touching the sprites themselves. Laid at the start of a move pass and updated after each
-// sprite's own advance, the only place a sprite's rectangle changes once it
-// has moved; so at any scan the table holds every known sprite's rectangle.
+// at a time without touching the sprites themselves. Laid at the start of a
+// move pass and updated after each sprite's own advance, the only place a
+// sprite's rectangle changes once it has moved; so at any scan the table
+// holds every known sprite's rectangle.
 #include <cstdint>
 #include <vector>
 

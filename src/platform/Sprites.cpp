@@ -50,7 +50,7 @@ int32_t TSprite::Collision() {
   int32_t hits = 0;
   bool done = false;
   TRect mine = BoundsOf();
-  // Whether the scan ends at this one.
+  // Each visit says whether the scan ends at that sprite.
   engine_->ScanNear(mine, [&](TSprite* other) {
     if (other == this || !other->Collisioned) return false;
     if (!OverlapRect(mine, other->BoundsOf()) || !HitTest(other)) return false;

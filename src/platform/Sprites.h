@@ -2,6 +2,7 @@
 // The sprite engine: a flat list in creation order, a move pass, a Z-ordered
 // draw pass, dead mark and sweep, and rectangle collision scans.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -167,8 +168,9 @@ private:
   size_t drawGaps_ = 0;  // empty entries in both lists
   bool haveDead_ = false;
   TBoundsTable bounds_;  // valid during a move pass only
-  // The broad phase's answers, one list for each scan in progress (a hit may start another).
-  std::vector<std::vector<int32_t>> nearLists_;
+  // The broad phase's answers, one list for each scan in progress (a hit may
+  // start another); a deque, so a list stays where it is while others are added.
+  std::deque<std::vector<int32_t>> nearLists_;
   size_t scansInProgress_ = 0;
 };
 
