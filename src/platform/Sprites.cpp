@@ -166,9 +166,13 @@ void TSpriteEngine::Add(TSprite* s) {
 
 void TSpriteEngine::Remove(TSprite* s) {
   bounds_.Invalidate();
-  // From the end: most sprites that go are short-lived rounds and puffs, made late.
-  auto it = std::find(items_.rbegin(), items_.rend(), s);
-  if (it != items_.rend()) items_.erase(std::next(it).base());
+  if (removingAt_ < items_.size() && items_[removingAt_] == s) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(removingAt_));
+  } else {
+    // From the end: most sprites that go are short-lived rounds and puffs, made late.
+    auto it = std::find(items_.rbegin(), items_.rend(), s);
+    if (it != items_.rend()) items_.erase(std::next(it).base());
+  }
   RemoveDrawOrder(s);
 }
 
@@ -233,9 +237,19 @@ void TSpriteEngine::Dead() {
   if (!haveDead_) return;
   haveDead_ = false;
   std::vector<TSprite*> dead;
-  for (TSprite* s : items_)
-    if (s->dead_) dead.push_back(s);
-  for (TSprite* s : dead) delete s;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->dead_) {
+      dead.push_back(items_[i]);
+      at.push_back(i);
+    }
+  for (size_t k = 0; k < dead.size(); ++k) {
+    // With the ones before it gone it stands k places nearer the front, unless
+    // a freed sprite freed others; then the list is searched.
+    removingAt_ = at[k] - k;
+    delete dead[k];
+  }
+  removingAt_ = SIZE_MAX;
 }
 
 void TSpriteEngine::Draw() {

@@ -143,13 +143,11 @@ void TFighter::Pursue(int32_t moveCount) {
 
 void TFighter::EngagementScan() {
   TRect zone = Grown(BoundsOf(), ScanReach);
-  TSpriteEngine& world = *Engine();
-  for (int32_t i = 0; i < world.Count(); ++i) {
-    TSprite* s = world[i];
-    if (!s->Visible) continue;
+  auto visit = [&](TSprite* s) {
+    if (!s->Visible) return false;
     if (auto* f = As<TFighter>(s)) {
       if (f->Side != 0) {
-        if (!RectsTouch(zone, f->BoundsOf())) continue;
+        if (!RectsTouch(zone, f->BoundsOf())) return false;
         // Only aircraft flying a leg are pulled into combat.
         if (f->EngagesFighters && f->State == 11) {
           f->Target = this;
@@ -163,7 +161,7 @@ void TFighter::EngagementScan() {
         Formation->Join(f);
       }
     } else if (auto* u = As<TnoFighter>(s)) {
-      if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) continue;
+      if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) return false;
       if (u->EngagesFighters && u->GunState == 0) {
         u->Target = this;
         u->GunState = 1;
@@ -173,6 +171,14 @@ void TFighter::EngagementScan() {
         State = 20;
       }
     }
+    return false;
+  };
+  TSpriteEngine& world = *Engine();
+  if (this == PlayerFighter) {
+    // The leader gathers its own side's aircraft into the formation, near or far.
+    for (int32_t i = 0; i < world.Count(); ++i) visit(world[i]);
+  } else {
+    world.ScanNear(zone, visit);
   }
 }
 
