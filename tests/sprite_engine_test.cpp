@@ -176,6 +176,29 @@ TEST_F(EngineFixture, DeadSpritesStayUntilTheSweep) {
   EXPECT_EQ(engine[0], a);
 }
 
+// The sweep frees in list order; a freed sprite that frees another on its way
+// out (one not marked) leaves the list whole for the rest of the sweep.
+TEST_F(EngineFixture, TheSweepFreesInListOrderEvenWhenAFreedSpriteFreesAnother) {
+  struct TTaker : TProbe {
+    using TProbe::TProbe;
+    ~TTaker() override { delete Takes; }
+    TProbe* Takes = nullptr;
+  };
+  std::vector<TProbe*> s;
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) s.push_back(Make(name));
+  auto* taker = new TTaker(&engine, "taker", &log);
+  taker->Takes = s[0];  // earlier in the list, not marked
+  for (TProbe* p : {s[1], s[3], s[5]}) p->Dead();
+  taker->Dead();
+  TProbe* last = Make("last");
+  last->Dead();
+  engine.Dead();
+  EXPECT_EQ(log, (std::vector<std::string>{"free b", "free d", "free f", "free a", "free taker", "free last"}));
+  ASSERT_EQ(engine.Count(), 2);
+  EXPECT_EQ(engine[0], s[2]);
+  EXPECT_EQ(engine[1], s[4]);
+}
+
 TEST_F(EngineFixture, CollisionScanInListOrderWithStrictOverlap) {
   TProbe* me = Make("me", 100, 100, 20, 20);
   Make("touchingEdge", 120, 100);  // left = my right: no overlap
