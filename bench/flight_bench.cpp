@@ -146,7 +146,7 @@ void StressFlightFrame(benchmark::State& state) {
   FlyTimed(state, flight, [&] { return flight.Frame(); });
 }
 
-// The world alone: the move pass, the sweep and the unit scan that feeds the
+// The world alone: the move pass, the sweep and the unit count that feeds the
 // spawners and the rules; no terrain, sprites or instruments drawn.
 void StressSimulationFrame(benchmark::State& state) {
   TFlight flight(StressMissionFile(), SceneSingleList, 8);

@@ -35,28 +35,28 @@ public:
   int32_t StopAfter = 0;
 };
 
+TProbeSprite* At(TSpriteEngine& engine, double x, double y = 0) {
+  auto* s = new TProbeSprite(&engine);
+  s->X = x;
+  s->Y = y;
+  return s;
+}
+
 TEST(BroadPhaseTest, ScansMeetWhatTheWholeListMeetsInListOrder) {
   for (bool broad : {false, true}) {
     TSpriteEngine engine;
     engine.BroadPhase = broad;
-    auto* a = new TProbeSprite(&engine);  // leaps across the world into the scanner's path
-    a->X = 40000;
+    auto* a = At(engine, 40000);  // leaps across the world into the scanner's path
     a->OnAdvance = [](TProbeSprite& s) { s.X = 1000; };
-    auto* scanner = new TProbeSprite(&engine);
-    scanner->X = 1003;
-    auto* b = new TProbeSprite(&engine);  // stands there from the start
-    b->X = 1005;
-    auto* far = new TProbeSprite(&engine);
-    far->X = 5000;
-    auto* quiet = new TProbeSprite(&engine);  // out of the scans
-    quiet->X = 1001;
+    auto* scanner = At(engine, 1003);
+    auto* b = At(engine, 1005);  // stands there from the start
+    auto* far = At(engine, 5000);
+    auto* quiet = At(engine, 1001);  // out of the scans
     quiet->Collisioned = false;
     TProbeSprite* made = nullptr;  // made during the pass, before the scan
-    auto* maker = new TProbeSprite(&engine);
-    maker->X = -3000;
+    auto* maker = At(engine, -3000);
     scanner->OnAdvance = [&](TProbeSprite& s) {
-      made = new TProbeSprite(&engine);
-      made->X = 1002;
+      made = At(engine, 1002);
       s.Collision();
     };
     maker->OnAdvance = [&](TProbeSprite&) {};
@@ -77,12 +77,9 @@ TEST(BroadPhaseTest, AScanStartedByAHitMeetsWhatTheListMeets) {
   for (bool broad : {false, true}) {
     TSpriteEngine engine;
     engine.BroadPhase = broad;
-    auto* scanner = new TProbeSprite(&engine);
-    scanner->X = 1000;
-    auto* hit = new TProbeSprite(&engine);  // scans in turn when met
-    hit->X = 1004;
-    auto* beside = new TProbeSprite(&engine);
-    beside->X = 1009;
+    auto* scanner = At(engine, 1000);
+    auto* hit = At(engine, 1004);  // scans in turn when met
+    auto* beside = At(engine, 1009);
     scanner->OnAdvance = [](TProbeSprite& s) { s.Collision(); };
     scanner->OnMeet = [&](TSprite& other) {
       if (&other == hit) hit->Collision();
@@ -100,27 +97,14 @@ TEST(BroadPhaseTest, ScansNearPassEverySpriteThatTouchesAtAnEdgeOrCorner) {
   for (bool broad : {false, true}) {
     TSpriteEngine engine;
     engine.BroadPhase = broad;
-    auto* scanner = new TProbeSprite(&engine);
-    scanner->X = 100;
-    scanner->Y = 100;
-    auto* edge = new TProbeSprite(&engine);  // its right edge on the scanner's left
-    edge->X = 90;
-    edge->Y = 103;
-    auto* corner = new TProbeSprite(&engine);  // its top left corner on the scanner's bottom right
-    corner->X = 110;
-    corner->Y = 110;
-    auto* insideOut = new TProbeSprite(&engine);  // drawn back from x 130 to 105
-    insideOut->X = 130;
-    insideOut->Y = 95;
+    auto* scanner = At(engine, 100, 100);
+    auto* edge = At(engine, 90, 103);  // its right edge on the scanner's left
+    auto* corner = At(engine, 110, 110);  // its top left corner on the scanner's bottom right
+    auto* insideOut = At(engine, 130, 95);  // drawn back from x 130 to 105
     insideOut->Width = -25;
-    auto* apart = new TProbeSprite(&engine);
-    apart->X = 111;
-    apart->Y = 100;
-    auto* farScanner = new TProbeSprite(&engine);
-    farScanner->X = farScanner->Y = 1 << 30;
-    auto* farEdge = new TProbeSprite(&engine);
-    farEdge->X = (1 << 30) + 10;
-    farEdge->Y = 1 << 30;
+    auto* apart = At(engine, 111, 100);
+    auto* farScanner = At(engine, 1 << 30, 1 << 30);
+    auto* farEdge = At(engine, (1 << 30) + 10, 1 << 30);
     std::vector<TSprite*> touching;
     auto scan = [&](TProbeSprite& s) {
       engine.ScanNear(s.BoundsOf(), [&](TSprite* other) {
