@@ -17,7 +17,7 @@
 #include <set>
 #include <zip.h>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
 #include "launcher/StartForm.h"
 #include "mission/KindCatalogue.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "platform/OS.h"
 #include "support/FileLimits.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
 #include "launcher/StartForm.h"
 #include "mission/MissionFiles.h"

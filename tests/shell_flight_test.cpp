@@ -1,7 +1,7 @@
 // The flight scene: its enter, instruments, messages and the rules that end a mission; and the keys.
 #include <gtest/gtest.h>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
 #include "mission/MissionFiles.h"
 #include "shell/CampaignProgress.h"

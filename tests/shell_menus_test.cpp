@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "mission/MissionFiles.h"
 #include "platform/Canvas.h"
 #include "platform/OS.h"

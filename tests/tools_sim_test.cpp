@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "mission/MissionFiles.h"
 #include "platform/Archive.h"
 #include "platform/Numbers.h"

@@ -8,7 +8,7 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_draw.H>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"

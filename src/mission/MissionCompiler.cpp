@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "mission/MissionFiles.h"
 #include "platform/OS.h"
 #include "platform/TextCodec.h"

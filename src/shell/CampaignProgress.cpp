@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 
 namespace sc {
 

@@ -2,7 +2,7 @@
 // the message line and the rules that end a mission.
 #include <strings.h>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"

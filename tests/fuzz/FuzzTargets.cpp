@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"

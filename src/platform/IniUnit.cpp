@@ -1,4 +1,4 @@
-#include "launcher/IniUnit.h"
+#include "platform/IniUnit.h"
 
 #include <sys/stat.h>
 
