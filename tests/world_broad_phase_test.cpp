@@ -10,6 +10,7 @@
 #include "platform/Numbers.h"
 #include "stress/StressMission.h"
 #include "support/World.h"
+#include "support/WorldTrace.h"
 #include "world/CombatUnit.h"
 #include "world/DDUtls.h"
 
@@ -148,24 +149,7 @@ protected:
     return trace;
   }
 
-  uint64_t WorldHash() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    TSpriteEngine& w = form->SpriteEngine;
-    mix(static_cast<uint64_t>(w.Count()));
-    mix(static_cast<uint64_t>(form->Score));
-    for (int32_t i = 0; i < w.Count(); ++i) {
-      const TSprite* s = w[i];
-      uint64_t x, y;
-      std::memcpy(&x, &s->X, sizeof x);
-      std::memcpy(&y, &s->Y, sizeof y);
-      mix(x);
-      mix(y);
-      mix(s->Family);
-      if (auto* u = As<TCombatUnit>(s)) mix(static_cast<uint64_t>(u->HitPoints));
-    }
-    return h;
-  }
+  uint64_t WorldHash() { return sc::test::WorldTraceHash(form->SpriteEngine, form->Score); }
 };
 
 TEST_F(StressTraceTest, BroadPhaseAndWholeListGiveTheSameFlightFrameByFrame) {
