@@ -16,12 +16,11 @@
 
 #include "Bot.h"
 #include "ProgramFolder.h"
-#include "launcher/LauncherState.h"
 #include "mission/MissionFiles.h"
 #include "platform/Application.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "shell/HeadlessGame.h"
 #include "stress/StressMission.h"
 #include "world/Fighter.h"
 
@@ -51,16 +50,7 @@ public:
     SetProgramFolder(folder_.Path());
     SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
     SetFixedSeed(1);
-    Launcher().Difficulty = 0;
-    Launcher().UseFullScreen = false;
-    form_ = std::make_unique<TMainForm>(false);
-    form_->FormCreate();
-    form_->DXDraw.Finalize();
-    form_->DXDraw.DisplayBitCount = bits;
-    form_->DXDraw.Initialize();
-    form_->DXInput.SetJoystickOverride(&noJoystick_);
-    form_->FixedStep = true;
-    form_->DXTimer.Interval = FrameMs;
+    form_ = StartHeadlessGame({bits, 0});
     mission_ = mission;
     list_ = list;
     TakeOff();
@@ -70,29 +60,20 @@ public:
   void Steer() { bot_.Fly(*form_); }
   // One frame of the game's loop; false once the flight has ended.
   bool Frame() {
-    Tick();
+    HeadlessTick(*form_);
     return form_->Scene == SceneFlight;
   }
 
   void TakeOff() {
     bot_ = sim::TBot{};
-    form_->MissionFile = mission_;
-    form_->Scene = list_;
-    Application().Guard([&] { form_->SwitchScene(SceneMissionTitle); });
-    for (int32_t n = 0; form_->Scene == SceneMissionTitle && n < 1000; ++n) Tick();
-    if (form_->Scene != SceneFlight) throw std::runtime_error("the mission does not start: " + mission_);
+    if (!HeadlessTakeOff(*form_, mission_, list_)) throw std::runtime_error("the mission does not start: " + mission_);
   }
 
   TMainForm& Form() { return *form_; }
 
 private:
-  void Tick() {
-    if (form_->DXTimer.Enabled()) Application().Guard([&] { form_->DXTimer.Tick(FrameMs); });
-  }
-
   sim::TProgramFolder folder_;
   std::unique_ptr<TMainForm> form_;
-  TJoystickReading noJoystick_;
   sim::TBot bot_;
   std::string mission_;
   uint8_t list_;
@@ -155,7 +136,7 @@ void StressSimulationFrame(benchmark::State& state) {
     form.MoveCount = FrameMs;
     form.SpriteEngine.Move(FrameMs);
     form.SpriteEngine.Dead();
-    form.CountUnitsAndApplyRules();
+    form.Flight.CountUnitsAndApplyRules(form.SpriteEngine);
     return true;
   });
 }

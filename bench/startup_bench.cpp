@@ -10,11 +10,10 @@
 #include <string>
 
 #include "ProgramFolder.h"
-#include "launcher/LauncherState.h"
 #include "platform/DXImageList.h"
 #include "platform/DXSound.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "shell/HeadlessGame.h"
 
 extern char** environ;
 
@@ -42,13 +41,8 @@ void GameWindowToFirstTitleFrame(benchmark::State& state) {
   sim::TProgramFolder folder(GameFolder, false);
   SetProgramFolder(folder.Path());
   SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
-  Launcher().UseFullScreen = false;
   for (auto _ : state) {
-    auto form = std::make_unique<TMainForm>(false);
-    form->FormCreate();
-    form->DXDraw.Finalize();
-    form->DXDraw.DisplayBitCount = 8;
-    form->DXDraw.Initialize();
+    auto form = StartHeadlessGame();
     form->SwitchScene(SceneTitle);
     form->DXTimerTimer(16);
     benchmark::DoNotOptimize(form->DXDraw.Surface().Row8(240));

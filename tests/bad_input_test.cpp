@@ -581,8 +581,8 @@ protected:
     form->AircraftName = "一式戦　隼Ⅰ型";
     form->SwitchScene(SceneFlight);
     ASSERT_EQ(form->Scene, SceneFlight);
-    form->SuccessPending = true;
-    form->SuccessTimer = 6001;
+    form->Flight.SuccessPending = true;
+    form->Flight.SuccessTimer = 6001;
     form->DXTimerTimer(16);
   }
   MessageCatcher boxes;

@@ -23,7 +23,7 @@ TEST(KindCatalogue, ListedCodesAreOneToFifty) {
     const TKindInfo* k = FindKind(static_cast<uint8_t>(code));
     ASSERT_NE(k, nullptr) << code;
     EXPECT_EQ(k->Code, code);
-    EXPECT_NE(k->BodyImage, nullptr) << code;
+    EXPECT_NE(KindPictures(*k).Body, nullptr) << code;
   }
 }
 
@@ -99,18 +99,18 @@ TEST(KindCatalogue, ImagesNameBodyAndTurret) {
   for (Case c : {Case{1, "C47", nullptr}, {10, "P40", nullptr}, {21, "syusui", nullptr}, {26, "97t_dai", "97t_hou"},
                  {35, "Track", nullptr}, {48, "cross", nullptr}, {49, "cross", nullptr}, {50, "M3_dai", "M3_hou"}}) {
     const TKindInfo* k = FindKind(static_cast<uint8_t>(c.code));
-    EXPECT_STREQ(k->BodyImage, c.body) << c.code;
-    EXPECT_EQ(k->TurretImage == nullptr, c.turret == nullptr) << c.code;
-    if (c.turret && k->TurretImage) {
-      EXPECT_STREQ(k->TurretImage, c.turret) << c.code;
+    EXPECT_STREQ(KindPictures(*k).Body, c.body) << c.code;
+    EXPECT_EQ(KindPictures(*k).Turret == nullptr, c.turret == nullptr) << c.code;
+    if (c.turret && KindPictures(*k).Turret) {
+      EXPECT_STREQ(KindPictures(*k).Turret, c.turret) << c.code;
     }
   }
   std::set<int> turreted;
   for (const TKindInfo& k : KindCatalogue()) {
-    if (!k.TurretImage) continue;
+    if (!KindPictures(k).Turret) continue;
     turreted.insert(k.Code);
-    EXPECT_TRUE(EndsWith(k.BodyImage, "_dai")) << k.BodyImage;
-    EXPECT_TRUE(EndsWith(k.TurretImage, "_hou")) << k.TurretImage;
+    EXPECT_TRUE(EndsWith(KindPictures(k).Body, "_dai")) << KindPictures(k).Body;
+    EXPECT_TRUE(EndsWith(KindPictures(k).Turret, "_hou")) << KindPictures(k).Turret;
   }
   EXPECT_EQ(turreted, (std::set<int>{25, 26, 27, 28, 29, 30, 31, 50}));
 }

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "launcher/LauncherState.h"
 #include "mission/BuiltInMissions.h"
+#include "mission/KindCatalogue.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
 #include "platform/TextCodec.h"
@@ -20,6 +20,11 @@ namespace {
 
 class LoaderTest : public sc::test::WorldFixture {
 protected:
+  // As the briefing and the mission title load their mission.
+  void Load(const TMissionRecord& r) {
+    form->TakeMissionStart(
+        LoadMissionWorld(r, World(), TMainForm::ListOf(form->ReturnScene), form->Choices.Difficulty));
+  }
   std::unique_ptr<TMissionRecord> Record(const char* mode) {
     auto r = NewMissionRecord();
     WriteMissionTextBytes(r->MissionMode, mode);
@@ -52,11 +57,11 @@ TEST_F(LoaderTest, ModeWordMustFitTheList) {
     WriteMissionText(r->MissionName, "after");
     r->Units[0].Kind = 10;
     if (c.loads) {
-      EXPECT_NO_THROW(LoadMissionWorld(*r)) << c.mode << " " << int(c.list);
+      EXPECT_NO_THROW(Load(*r)) << c.mode << " " << int(c.list);
       EXPECT_EQ(form->MissionName, "after");
     } else {
       try {
-        LoadMissionWorld(*r);
+        Load(*r);
         ADD_FAILURE() << c.mode << " loaded from list " << int(c.list);
       } catch (const EMissionModeError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("このミッションはこの一覧からは開始できません。", 0), 0u) << e.what();
@@ -81,12 +86,12 @@ TEST_F(LoaderTest, TextsStartValuesAndLoadoutByDifficulty) {
     r->Rockets[d] = 10 + d;
   }
   for (uint8_t d = 0; d < 3; ++d) {
-    Launcher().Difficulty = d;
+    SetDifficulty(d);
     World().Clear();
-    LoadMissionWorld(*r);
-    EXPECT_EQ(form->PlayerGunAmmo, guns[d]);
-    EXPECT_EQ(form->PlayerBombs, 3 - d);
-    EXPECT_EQ(form->PlayerRockets, 10 + d);
+    Load(*r);
+    EXPECT_EQ(form->Flight.Loadout.GunRounds, guns[d]);
+    EXPECT_EQ(form->Flight.Loadout.Bombs, 3 - d);
+    EXPECT_EQ(form->Flight.Loadout.Rockets, 10 + d);
   }
   EXPECT_EQ(form->MissionName, "Test");
   EXPECT_EQ(form->BriefingText, "  一行目\r\n二行目  ") << "the briefing is not trimmed";
@@ -110,10 +115,10 @@ TEST_F(LoaderTest, UsedSlotsBecomeSpritesInSlotOrder) {
   r->Units[200].ExVal1 = 90;
   r->Units[200].Side = 1;
   r->Units[100].Kind = 51;  // creates nothing
-  LoadMissionWorld(*r);
+  Load(*r);
   ASSERT_EQ(World().Count(), 3);
-  EXPECT_EQ(World()[0], ScrollBackground);
-  EXPECT_EQ(ScrollBackground->Cell(1, 15), 7);
+  EXPECT_EQ(World()[0], Game().ScrollBackground);
+  EXPECT_EQ(Game().ScrollBackground->Cell(1, 15), 7);
   auto* f = dynamic_cast<TFighter*>(World()[1]);
   ASSERT_NE(f, nullptr) << "slot 3 first";
   EXPECT_EQ(f->TypeCode, FindKind(12)->TypeCode);
@@ -150,7 +155,7 @@ TEST_F(LoaderTest, TriggerMessagesAndSpawnerFieldsComeFromTheEntry) {
   s.EngagesFighters = 1;
   s.EngagesGround = 0;
   s.Route[0] = {1, {}, 5, 6};
-  LoadMissionWorld(*r);
+  Load(*r);
   auto* trigger = dynamic_cast<TEventTrigger*>(World()[1]);
   ASSERT_NE(trigger, nullptr);
   EXPECT_EQ(trigger->Message, std::string(256, 'A'));
@@ -182,7 +187,7 @@ TEST_F(LoaderTest, PlacesFarBeyondTheAreaAreKeptWithinTwoToTheThirty) {
   t.Y = INT32_MIN;
   t.Width = INT32_MAX;
   t.Height = 40;
-  LoadMissionWorld(*r);
+  Load(*r);
   EXPECT_EQ(form->PlayerStartX, 1 << 30);
   EXPECT_EQ(form->PlayerStartY, -(1 << 30));
   auto* bomber = dynamic_cast<TnoFighter*>(World()[1]);
@@ -248,7 +253,7 @@ TEST_F(LoaderTest, MenuBackgroundTakesOneOfFourMapsWhole) {
     EXPECT_EQ(r->Bombs[1], 2);
     form->ReturnScene = SceneCampaignList;
     World().Clear();
-    EXPECT_NO_THROW(LoadMissionWorld(*r));
+    EXPECT_NO_THROW(Load(*r));
   }
   for (bool s : seen) EXPECT_TRUE(s);
 }
@@ -269,8 +274,8 @@ protected:
   TriggerTest() {
     player = new TFighter(&World());
     player->Moved = false;
-    PlayerFighter = player;
-    InFlight = true;
+    Game().PlayerFighter = player;
+    Game().InFlight = true;
   }
   TEventTrigger* Trigger(int32_t x, int32_t y, int32_t w, int32_t h) {
     auto* t = new TEventTrigger(&World());
@@ -292,18 +297,18 @@ TEST_F(TriggerTest, FiresOnceWhenThePlayersCentreIsInside) {
     TEventTrigger* t = Trigger(100, 100, 50, 50);
     player->CentreX = c.cx;
     player->CentreY = c.cy;
-    form->HqMessage.clear();
-    form->HqMessageAge = 999;
+    form->Flight.HqMessage.clear();
+    form->Flight.HqMessageAge = 999;
     Step();
-    EXPECT_EQ(form->HqMessage == "敵機発見", c.fires) << c.cx << "," << c.cy;
+    EXPECT_EQ(form->Flight.HqMessage == "敵機発見", c.fires) << c.cx << "," << c.cy;
     EXPECT_EQ(World().IndexOf(t) < 0, c.fires) << "a fired trigger is gone";
     if (c.fires) {
-      EXPECT_EQ(form->HqMessageAge, 0);
+      EXPECT_EQ(form->Flight.HqMessageAge, 0);
     }
     World().Clear();
     player = new TFighter(&World());
     player->Moved = false;
-    PlayerFighter = player;
+    Game().PlayerFighter = player;
   }
 }
 
@@ -313,7 +318,7 @@ TEST_F(TriggerTest, EmptyRectangleOrNoFlightNeverFires) {
   player->CentreX = player->CentreY = 100;
   Step(3);
   EXPECT_EQ(CountOf<TEventTrigger>(), 2);
-  InFlight = false;
+  Game().InFlight = false;
   Trigger(90, 90, 50, 50);
   Step();
   EXPECT_EQ(CountOf<TEventTrigger>(), 3);
@@ -371,11 +376,11 @@ TEST_F(SpawnerTest, FirstAfterAboutASecondThenEveryOneToThreeSeconds) {
 
 TEST_F(SpawnerTest, PausedWhileItsGroupIsAboveTheLimit) {
   TEnemyAdventer* s = Spawner(10, 2, 3);
-  form->UnitCounts[2] = 4;
+  form->Flight.UnitCounts[2] = 4;
   Step(300);
   EXPECT_EQ(s->SpawnTimer, 2000) << "the timer stands still";
   EXPECT_EQ(CountOf<TFighter>(), 0);
-  form->UnitCounts[2] = 3;
+  form->Flight.UnitCounts[2] = 3;
   EXPECT_FALSE(SpawnFrames(100).empty());
 }
 

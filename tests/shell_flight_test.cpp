@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/IniUnit.h"
-#include "launcher/LauncherState.h"
 #include "mission/MissionFiles.h"
 #include "shell/CampaignProgress.h"
 #include "support/World.h"
@@ -60,25 +59,25 @@ TEST_F(FlightTest, EnterCreatesThePlayerByCaptionAndLoadsTheMission) {
     form->AircraftName = c.caption;
     record->PlayerStartHeading = 90;
     Fly();
-    ASSERT_NE(PlayerFighter, nullptr);
-    EXPECT_EQ(PlayerFighter->TypeCode, c.type) << c.caption;
-    EXPECT_EQ(PlayerFighter->X, 20000);
-    EXPECT_EQ(PlayerFighter->PlayerHeading, 90);
-    EXPECT_FLOAT_EQ(PlayerFighter->Throttle, 1.0f);
-    EXPECT_EQ(CameraTarget, PlayerFighter);
-    EXPECT_TRUE(InFlight);
-    EXPECT_FALSE(DemoMode);
-    EXPECT_EQ(form->PlayerGunAmmo, 800) << "the mission's loadout";
+    ASSERT_NE(Game().PlayerFighter, nullptr);
+    EXPECT_EQ(Game().PlayerFighter->TypeCode, c.type) << c.caption;
+    EXPECT_EQ(Game().PlayerFighter->X, 20000);
+    EXPECT_EQ(Game().PlayerFighter->PlayerHeading, 90);
+    EXPECT_FLOAT_EQ(Game().PlayerFighter->Throttle, 1.0f);
+    EXPECT_EQ(Game().CameraTarget, Game().PlayerFighter);
+    EXPECT_TRUE(Game().InFlight);
+    EXPECT_FALSE(Game().DemoMode);
+    EXPECT_EQ(form->Flight.Loadout.GunRounds, 800) << "the mission's loadout";
     form->SwitchScene(SceneSingleList);
-    EXPECT_FALSE(InFlight);
+    EXPECT_FALSE(Game().InFlight);
   }
 }
 
 TEST_F(FlightTest, ScoreStartsByDifficulty) {
   for (uint8_t d = 0; d < 3; ++d) {
-    Launcher().Difficulty = d;
+    SetDifficulty(d);
     Fly();
-    EXPECT_EQ(form->Score, d * 5000);
+    EXPECT_EQ(form->Flight.Score, d * 5000);
   }
 }
 
@@ -86,8 +85,8 @@ TEST_F(FlightTest, NoEnemyGoalWinsAtOnceAndEndsSixSecondsLater) {
   record->Units[0].GoalWin = 0;
   Fly("example.mis");
   Frames(1);
-  EXPECT_EQ(form->HqMessage, "司令部：任務完了。ただちに帰還せよ。");
-  EXPECT_TRUE(form->SuccessPending);
+  EXPECT_EQ(form->Flight.HqMessage, "司令部：任務完了。ただちに帰還せよ。");
+  EXPECT_TRUE(form->Flight.SuccessPending);
   int frames = 1;
   while (form->Scene == SceneFlight && frames < 1000) {
     Frames(1);
@@ -121,8 +120,8 @@ TEST_F(FlightTest, DefendModeWithoutOwnGoalIsLost) {
   record->DefendMode = 1;
   Fly();
   Frames(1);
-  EXPECT_EQ(form->HqMessage, "司令部：目標が破壊された。作戦を中止せよ。");
-  EXPECT_TRUE(form->AbortPending);
+  EXPECT_EQ(form->Flight.HqMessage, "司令部：目標が破壊された。作戦を中止せよ。");
+  EXPECT_TRUE(form->Flight.AbortPending);
   Frames(400);
   EXPECT_EQ(form->Scene, SceneFailure);
 }
@@ -139,26 +138,26 @@ TEST_F(FlightTest, LeavingTheOperationAreaAbandonsTheMission) {
   record->PlayerStartX = -2000;
   Fly();
   Frames(2);
-  EXPECT_EQ(form->HqMessage, "司令部：隊長が無断離脱した。作戦は中止。");
-  EXPECT_TRUE(form->AbortPending);
+  EXPECT_EQ(form->Flight.HqMessage, "司令部：隊長が無断離脱した。作戦は中止。");
+  EXPECT_TRUE(form->Flight.AbortPending);
 }
 
 TEST_F(FlightTest, MessageLineClearsAfterFiveSeconds) {
   Fly();
-  form->HqMessage = "テスト";
-  form->HqMessageAge = 0;
+  form->Flight.HqMessage = "テスト";
+  form->Flight.HqMessageAge = 0;
   Frames(313);  // 312 x 16 = 4992: still shown
-  EXPECT_EQ(form->HqMessage, "テスト");
+  EXPECT_EQ(form->Flight.HqMessage, "テスト");
   Frames(2);
-  EXPECT_EQ(form->HqMessage, "");
+  EXPECT_EQ(form->Flight.HqMessage, "");
 }
 
 TEST_F(FlightTest, RadarShowsUnitsToTwoThousandPixelsWithinFortyFiveDegrees) {
   Fly();
-  PlayerFighter->Moved = false;
-  PlayerFighter->CentreX = 10000;
-  PlayerFighter->CentreY = 10000;
-  PlayerFighter->PlayerHeading = 0;
+  Game().PlayerFighter->Moved = false;
+  Game().PlayerFighter->CentreX = 10000;
+  Game().PlayerFighter->CentreY = 10000;
+  Game().PlayerFighter->PlayerHeading = 0;
   auto* unit = new TnoFighter(&World());
   unit->Moved = false;
   struct Case { int32_t dx, dy; bool shown; };
@@ -203,7 +202,7 @@ TEST_F(FlightTest, UnreadableMissionGoesBackToItsList) {
   SetMessageBoxHook(nullptr);
   EXPECT_NE(said.find("short.mis"), std::string::npos) << said;
   EXPECT_EQ(form->PendingScene, SceneSingleList);
-  EXPECT_FALSE(InFlight);
+  EXPECT_FALSE(Game().InFlight);
   Frames(1);
   EXPECT_EQ(form->Scene, SceneSingleList);
 }
@@ -212,38 +211,38 @@ TEST_F(FlightTest, KeysGiveTheirCommands) {
   Fly();
   Frames(1);
   // One press of the Up arrow arrives as a key and as an input state: two steps; K only as a state.
-  PlayerFighter->Throttle = 0.5f;
+  Game().PlayerFighter->Throttle = 0.5f;
   form->PressKey(vk::Up);
-  EXPECT_FLOAT_EQ(PlayerFighter->Throttle, 0.6f);
+  EXPECT_FLOAT_EQ(Game().PlayerFighter->Throttle, 0.6f);
   Frames(3);
-  EXPECT_FLOAT_EQ(PlayerFighter->Throttle, 0.7f);
+  EXPECT_FLOAT_EQ(Game().PlayerFighter->Throttle, 0.7f);
   form->ReleaseKey(vk::Up);
   form->PressKey(vk::Letter('K'));
   Frames(3);
   form->ReleaseKey(vk::Letter('K'));
-  EXPECT_FLOAT_EQ(PlayerFighter->Throttle, 0.8f);
+  EXPECT_FLOAT_EQ(Game().PlayerFighter->Throttle, 0.8f);
   // Space held fires every frame; released, both paths stop it.
   form->PressKey(vk::Space);
   Frames(2);
-  EXPECT_TRUE(PlayerFighter->KeyFire);
+  EXPECT_TRUE(Game().PlayerFighter->KeyFire);
   form->ReleaseKey(vk::Space);
   Frames(1);
-  EXPECT_FALSE(PlayerFighter->KeyFire);
+  EXPECT_FALSE(Game().PlayerFighter->KeyFire);
 
   // F1 toggles the developer view in single missions only.
   form->FormKeyDown(vk::F(1), 0);
-  EXPECT_TRUE(form->DebugView);
+  EXPECT_TRUE(form->Flight.DebugView);
   form->FormKeyDown(vk::F(1), 0);
   form->ReturnScene = SceneCampaignList;
   form->FormKeyDown(vk::F(1), 0);
-  EXPECT_FALSE(form->DebugView);
+  EXPECT_FALSE(form->Flight.DebugView);
 
   // F sends the wingman signal.
   form->FormKeyDown(vk::Letter('F'), 0);
-  EXPECT_TRUE(form->WingmenFollow);
-  EXPECT_EQ(form->HqMessage, "友軍機に「ついて来い」信号を送りました。");
+  EXPECT_TRUE(form->Flight.WingmenFollow);
+  EXPECT_EQ(form->Flight.HqMessage, "友軍機に「ついて来い」信号を送りました。");
   form->FormKeyDown(vk::Letter('F'), 0);
-  EXPECT_EQ(form->HqMessage, "友軍機に「散開して各個に行動」信号を送りました。");
+  EXPECT_EQ(form->Flight.HqMessage, "友軍機に「散開して各個に行動」信号を送りました。");
 
   // Escape does nothing while paused.
   form->Paused = true;
@@ -272,27 +271,25 @@ TEST_F(FlightTest, HeldButtonsActOncePerPressAndGunsFollowTheHold) {
   stick.Buttons[0] = true;  // guns
   stick.Buttons[1] = true;  // rocket
   input.SetJoystickOverride(&stick);
-  int32_t rockets = PlayerFighter->Rockets = 3;
+  int32_t rockets = Game().PlayerFighter->Rockets = 3;
   for (int i = 0; i < 10; ++i) {
     Frames(1);
-    EXPECT_TRUE(PlayerFighter->KeyFire) << "guns held, frame " << i;
+    EXPECT_TRUE(Game().PlayerFighter->KeyFire) << "guns held, frame " << i;
   }
-  EXPECT_EQ(PlayerFighter->Rockets, rockets - 1) << "one rocket for one press";
+  EXPECT_EQ(Game().PlayerFighter->Rockets, rockets - 1) << "one rocket for one press";
   stick = {};
   input.SetJoystickOverride(&stick);
   Frames(1);
-  EXPECT_FALSE(PlayerFighter->KeyFire);
+  EXPECT_FALSE(Game().PlayerFighter->KeyFire);
   input.SetJoystickOverride(nullptr);
 }
 
 TEST_F(FlightTest, AGameWindowGoneTakesTheFlightsPointersWithIt) {
   Fly();
-  ASSERT_NE(PlayerFighter, nullptr);
-  ASSERT_NE(ScrollBackground, nullptr);
+  ASSERT_NE(Game().PlayerFighter, nullptr);
+  ASSERT_NE(Game().ScrollBackground, nullptr);
   form.reset();
-  EXPECT_EQ(PlayerFighter, nullptr);
-  EXPECT_EQ(CameraTarget, nullptr);
-  EXPECT_EQ(Camera, nullptr);
-  EXPECT_EQ(ScrollBackground, nullptr);
-  EXPECT_FALSE(InFlight);
+  // The pointers lived in the window's flight: nothing is left to lead into the freed engine.
+  EXPECT_EQ(CurrentGame(), nullptr);
+  EXPECT_THROW(Game(), std::logic_error);
 }

@@ -188,12 +188,12 @@ TEST_F(GameFixture, ResultScenesReturnToTheListTheMissionCameFrom) {
 TEST_F(GameFixture, CommonEnterResetsViewsAndCounts) {
   TMainForm& f = Started();
   f.SwitchScene(SceneTitle);
-  f.MapView = f.DebugView = f.WingmenFollow = true;
+  f.Flight.MapView = f.Flight.DebugView = f.Flight.WingmenFollow = true;
   f.SceneFrames = 55;
   f.SwitchScene(SceneSingleList);
-  EXPECT_FALSE(f.MapView);
-  EXPECT_FALSE(f.DebugView);
-  EXPECT_FALSE(f.WingmenFollow);
+  EXPECT_FALSE(f.Flight.MapView);
+  EXPECT_FALSE(f.Flight.DebugView);
+  EXPECT_FALSE(f.Flight.WingmenFollow);
   EXPECT_EQ(f.SceneFrames, 0);
 }
 

@@ -221,24 +221,24 @@ TEST_F(MenuTest, TitleHasItsThreeCommandsOverAFlyingBackground) {
     EXPECT_EQ(items[i]->Command, want[i].command);
     EXPECT_EQ(items[i]->ItemKind, ikCommand);
   }
-  EXPECT_TRUE(DemoMode);
-  EXPECT_FALSE(InFlight);
-  ASSERT_NE(CameraTarget, nullptr);
-  EXPECT_EQ(CameraTarget->TypeCode, 15);
-  EXPECT_EQ(CameraTarget->Side, 0);
-  EXPECT_EQ(CameraTarget->X, 2000);
-  EXPECT_EQ(CameraTarget->Route[0].Action, 1);
-  EXPECT_EQ(CameraTarget->Route[1].X, 5000);
-  EXPECT_EQ(CameraTarget->Route[2].Action, 0);
-  EXPECT_NE(Camera, nullptr);
-  EXPECT_NE(ScrollBackground, nullptr);
+  EXPECT_TRUE(Game().DemoMode);
+  EXPECT_FALSE(Game().InFlight);
+  ASSERT_NE(Game().CameraTarget, nullptr);
+  EXPECT_EQ(Game().CameraTarget->TypeCode, 15);
+  EXPECT_EQ(Game().CameraTarget->Side, 0);
+  EXPECT_EQ(Game().CameraTarget->X, 2000);
+  EXPECT_EQ(Game().CameraTarget->Route[0].Action, 1);
+  EXPECT_EQ(Game().CameraTarget->Route[1].X, 5000);
+  EXPECT_EQ(Game().CameraTarget->Route[2].Action, 0);
+  EXPECT_NE(Game().Camera, nullptr);
+  EXPECT_NE(Game().ScrollBackground, nullptr);
   EXPECT_GE(CountOf<TFighter>(), 22) << "21 background fighters and the demonstration aircraft";
 
   Frames(1);
   EXPECT_GT(Item("終了")->TextWidth, 0) << "clickable from the first drawn frame";
-  double x = CameraTarget->X, y = CameraTarget->Y;
+  double x = Game().CameraTarget->X, y = Game().CameraTarget->Y;
   Frames(30);
-  EXPECT_TRUE(CameraTarget->X != x || CameraTarget->Y != y) << "the background keeps flying";
+  EXPECT_TRUE(Game().CameraTarget->X != x || Game().CameraTarget->Y != y) << "the background keeps flying";
   EXPECT_EQ(form->Scene, SceneTitle);
 }
 
@@ -408,8 +408,8 @@ TEST_F(MenuTest, SortieFromTheTitleThroughTheSingleListToTheFlight) {
   ReadMissionFile(*record, folder / "example.mis");
   std::string briefing = ReadMissionText(record->Briefing), name = ReadMissionText(record->MissionName);
   ASSERT_NE(briefing.find('\n'), std::string::npos);
-  ASSERT_NE(CameraTarget, nullptr);
-  EXPECT_EQ(CameraTarget->Route[1].X, 5000) << "the briefing flies the menu background, not the mission";
+  ASSERT_NE(Game().CameraTarget, nullptr);
+  EXPECT_EQ(Game().CameraTarget->Route[1].X, 5000) << "the briefing flies the menu background, not the mission";
   // Frame 1 has run; the first line is due at frame 50, each further one 50 frames later.
   auto lines = [&] {
     std::vector<TMojiSprite*> found;
@@ -452,13 +452,13 @@ TEST_F(MenuTest, SortieFromTheTitleThroughTheSingleListToTheFlight) {
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->Text, form->MissionName);
   EXPECT_EQ(title->Y, 100);
-  EXPECT_NE(ScrollBackground, nullptr) << "the mission's world waits, unseen";
+  EXPECT_NE(Game().ScrollBackground, nullptr) << "the mission's world waits, unseen";
 
   Frames(79);
   EXPECT_EQ(form->Scene, SceneMissionTitle);
   Frames(1);
   EXPECT_EQ(form->Scene, SceneFlight);
-  EXPECT_TRUE(InFlight);
+  EXPECT_TRUE(Game().InFlight);
   EXPECT_EQ(form->ReturnScene, SceneSingleList);
   EXPECT_TRUE(messages.empty());
 }
@@ -540,15 +540,15 @@ TEST_F(MenuTest, MissingMapLeavesTheMenuWorkingOverBlackAndIsLogged) {
   form->SwitchScene(SceneCampaignList);
   EXPECT_NE(ErrorLog().find(".map"), std::string::npos) << ErrorLog();
   EXPECT_EQ(World().Count(), 0);
-  EXPECT_EQ(Camera, nullptr);
-  EXPECT_EQ(CameraTarget, nullptr);
-  EXPECT_EQ(ScrollBackground, nullptr);
-  EXPECT_TRUE(DemoMode);
+  EXPECT_EQ(Game().Camera, nullptr);
+  EXPECT_EQ(Game().CameraTarget, nullptr);
+  EXPECT_EQ(Game().ScrollBackground, nullptr);
+  EXPECT_TRUE(Game().DemoMode);
   EXPECT_EQ(Items().size(), 8u);
   Frames(3);
   EXPECT_EQ(form->SceneFrames, 3) << "entered once, not again every frame";
   EXPECT_TRUE(messages.empty());
   ClickOn("タイトルへ");
   EXPECT_EQ(form->Scene, SceneTitle);
-  EXPECT_NE(ScrollBackground, nullptr) << "the title's own map is there";
+  EXPECT_NE(Game().ScrollBackground, nullptr) << "the title's own map is there";
 }

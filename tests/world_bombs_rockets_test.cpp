@@ -186,7 +186,7 @@ TEST_F(RocketTest, StrikesAnySideThenExplodesOneStepFurther) {
   struct Case { bool fighter; uint8_t side; int32_t direct; int32_t score; };
   for (Case c : {Case{false, 0, 30, 880}, {false, 1, 30, 1120}, {true, 0, 10, 880}, {true, 1, 10, 1120}}) {
     World().Clear();
-    form->Score = 1000;
+    form->Flight.Score = 1000;
     auto* player = Launcher<TFighter>(0, 500, 0);
     TRocket* rocket = FireRocket(*player);
     double x0 = rocket->X;
@@ -208,13 +208,13 @@ TEST_F(RocketTest, StrikesAnySideThenExplodesOneStepFurther) {
     EXPECT_EQ(blasts[0]->Z(), 11);
     double rocketX = x0 + 16 * 11;  // it moved once more
     EXPECT_EQ(blasts[0]->X, rocketX + width / 2 - blasts[0]->Width / 2) << what;
-    EXPECT_EQ(form->Score, 1000) << "a direct hit scores nothing";
+    EXPECT_EQ(form->Flight.Score, 1000) << "a direct hit scores nothing";
     Step();
     EXPECT_EQ(victim->HitPoints, 100 - c.direct - 40) << "then the blast: " << what;
     EXPECT_EQ(CountOf<TTama>(), 12) << what;
     Step();
     EXPECT_EQ(victim->HitPoints, 100 - c.direct - 40 - 120) << "and twelve fragments: " << what;
-    EXPECT_EQ(form->Score, c.score) << "fragments score by the victim's side: " << what;
+    EXPECT_EQ(form->Flight.Score, c.score) << "fragments score by the victim's side: " << what;
     EXPECT_EQ(player->HitPoints, 100) << what;
   }
 }
@@ -311,7 +311,7 @@ TEST_F(BombAndRocketTest, MapViewHidesBombsAndRockets) {
   for (bool rocket : {false, true}) {
     for (bool mapView : {false, true}) {
       World().Clear();
-      form->MapView = mapView;
+      form->Flight.MapView = mapView;
       TImageSprite* s = rocket ? static_cast<TImageSprite*>(new TRocket(&World())) : new TBomb(&World());
       s->X = 200;
       s->Y = 200;

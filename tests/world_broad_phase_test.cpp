@@ -149,7 +149,7 @@ protected:
     return trace;
   }
 
-  uint64_t WorldHash() { return sc::test::WorldTraceHash(form->SpriteEngine, form->Score); }
+  uint64_t WorldHash() { return sc::test::WorldTraceHash(form->SpriteEngine, form->Flight.Score); }
 };
 
 TEST_F(StressTraceTest, BroadPhaseAndWholeListGiveTheSameFlightFrameByFrame) {

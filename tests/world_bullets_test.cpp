@@ -34,8 +34,8 @@ protected:
     return Still<TnoFighter>(x, y, side);
   }
   TFighter* Player() {
-    PlayerFighter = Still<TFighter>(-5000, -5000, 0);
-    return PlayerFighter;
+    Game().PlayerFighter = Still<TFighter>(-5000, -5000, 0);
+    return Game().PlayerFighter;
   }
   // A round of gun type 1 ("50cal", 5 points) with its top-left at (x, y).
   TTama* Shot(TSprite* owner, double x, double y, int32_t heading, uint8_t kind = bkGunShot) {
@@ -158,7 +158,7 @@ TEST_F(BulletTest, ExpiringShotStillMakesItsTargetTestButNoScan) {
   struct Case { bool fromWingman; bool hits; };
   for (Case c : {Case{true, true}, Case{false, false}}) {
     World().Clear();
-    form->Score = 0;
+    form->Flight.Score = 0;
     TFighter* enemy = Still<TFighter>(530, 480, 1);
     TFighter* shooter = c.fromWingman ? Still<TFighter>(-3000, 0, 0) : Player();
     TTama* t = Shot(shooter, 0, 500, 0);
@@ -168,7 +168,7 @@ TEST_F(BulletTest, ExpiringShotStillMakesItsTargetTestButNoScan) {
     Step();
     EXPECT_EQ(CountOf<TTama>(), 0);
     EXPECT_EQ(enemy->HitPoints, c.hits ? 95 : 100) << c.fromWingman;
-    EXPECT_EQ(form->Score, c.hits ? 5 : 0) << c.fromWingman;
+    EXPECT_EQ(form->Flight.Score, c.hits ? 5 : 0) << c.fromWingman;
     EXPECT_EQ(Flashes().size(), c.hits ? 1u : 0u) << c.fromWingman;
   }
 }
@@ -230,7 +230,7 @@ TEST_F(BulletTest, PlayersShotPassesItsOwnSideAndClimbingEnemies) {
   for (Case c : {Case{vcFighter, 0, 0, false}, {vcUnit, 0, 0, false}, {vcFighter, 1, 1, false},
                  {vcFighter, 1, 3, false}, {vcFighter, 1, 0, true}, {vcUnit, 1, 0, true}}) {
     World().Clear();
-    form->Score = 0;
+    form->Flight.Score = 0;
     TCombatUnit* victim = Victim(c.victim, 100, 480, c.side);
     if (auto* f = dynamic_cast<TFighter*>(victim)) f->ClimbState = c.climb;
     Shot(Player(), 0, 500, 0);
@@ -238,7 +238,7 @@ TEST_F(BulletTest, PlayersShotPassesItsOwnSideAndClimbingEnemies) {
     Step(3);
     EXPECT_EQ(victim->HitPoints, c.hits ? 95 : 100) << c.victim << " side " << int(c.side) << " climb " << c.climb;
     EXPECT_EQ(CountOf<TTama>(), c.hits ? 0 : 1);
-    EXPECT_EQ(form->Score, c.hits ? 5 : 0);
+    EXPECT_EQ(form->Flight.Score, c.hits ? 5 : 0);
     std::vector<TExplosion*> flashes = Flashes();
     ASSERT_EQ(flashes.size(), c.hits ? 1u : 0u);
     if (c.hits) {
@@ -250,7 +250,7 @@ TEST_F(BulletTest, PlayersShotPassesItsOwnSideAndClimbingEnemies) {
 
 TEST_F(BulletTest, ShotWithoutOwnerMakesNoScanOfItsOwn) {
   // Even with no player's aircraft at all: no owner is not the player's owner.
-  ASSERT_EQ(PlayerFighter, nullptr);
+  ASSERT_EQ(Game().PlayerFighter, nullptr);
   TFighter* enemy = Still<TFighter>(100, 480, 1);
   Shot(nullptr, 0, 500, 0);
   Step(17);
@@ -279,7 +279,7 @@ TEST_F(BulletTest, DestroyedEnemyStillTakesThePlayersShot) {
   MoveOnly();
   EXPECT_TRUE(t->Deaded());
   EXPECT_EQ(wreck->HitPoints, -9);
-  EXPECT_EQ(form->Score, 5);
+  EXPECT_EQ(form->Flight.Score, 5);
   std::vector<TExplosion*> flashes = Flashes();
   ASSERT_EQ(flashes.size(), 1u);
   // Centred on the shot where it struck; the flash has its own small picture.
@@ -294,13 +294,13 @@ TEST_F(BulletTest, ScoreFollowsTheVictimsSideAndNeverGoesBelowZero) {
   struct Case { uint8_t side; int32_t before, after; };
   for (Case c : {Case{0, 25, 15}, {0, 3, 0}, {0, 0, 0}, {1, 3, 13}, {2, 0, 10}}) {
     World().Clear();
-    form->Score = c.before;
+    form->Flight.Score = c.before;
     Player();  // fragments scan for themselves whoever the player is
     TnoFighter* unit = Still<TnoFighter>(100, 480, c.side);
     Fragment(100, 500, 0);
     Step();
     EXPECT_EQ(unit->HitPoints, 90) << "fragments hurt either side";
-    EXPECT_EQ(form->Score, c.after) << int(c.side) << " from " << c.before;
+    EXPECT_EQ(form->Flight.Score, c.after) << int(c.side) << " from " << c.before;
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(BulletTest, VictimsScanTakesEnemyRoundsAndProbes) {
                  {vcUnit, bkProbe, 1, false, false, 100, false, false, false},
                  {vcFighter, bkProbe, 0, true, false, 100, false, false, false}}) {
     World().Clear();
-    form->Score = 40;
+    form->Flight.Score = 40;
     TCombatUnit* victim = Victim(c.victim, 100, 100, 0);
     TFighter* owner = Still<TFighter>(-3000, 0, c.side);
     // Only the flag that fits the victim counts; the other says the opposite.
@@ -373,7 +373,7 @@ TEST_F(BulletTest, VictimsScanTakesEnemyRoundsAndProbes) {
     EXPECT_EQ(t->Deaded(), c.bulletDead) << what;
     EXPECT_EQ(owner->Firing, c.fires) << what;
     EXPECT_EQ(owner->FireTimer, c.fires ? 0 : 500) << what;
-    EXPECT_EQ(form->Score, 40) << "victims' hits never score";
+    EXPECT_EQ(form->Flight.Score, 40) << "victims' hits never score";
     std::vector<TExplosion*> flashes = Flashes();
     ASSERT_EQ(flashes.size(), c.flash ? 1u : 0u) << what;
     if (c.flash) {
@@ -406,7 +406,7 @@ TEST_F(BulletTest, ProbesAndTheMapViewDrawNothing) {
   for (Case c : {Case{bkGunShot, false, true}, {bkAimed, false, true}, {bkProbe, false, false},
                  {bkGunShot, true, false}}) {
     World().Clear();
-    form->MapView = c.mapView;
+    form->Flight.MapView = c.mapView;
     TTama* t = Shot(nullptr, 100, 100, 0, c.kind);
     surface.Fill(blank);
     World().Draw();

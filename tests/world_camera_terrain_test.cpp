@@ -22,10 +22,10 @@ protected:
     f->Throttle = 1.0f;
     f->Motion.DirCos = cosine;
     f->Motion.DirSin = sine;
-    PlayerFighter = f;
-    CameraTarget = f;
-    InFlight = true;
-    Camera = new TCameraPos(&World());
+    Game().PlayerFighter = f;
+    Game().CameraTarget = f;
+    Game().InFlight = true;
+    Game().Camera = new TCameraPos(&World());
     return f;
   }
   // Where the aircraft's centre is drawn on the screen.
@@ -37,10 +37,10 @@ protected:
 
 TEST_F(CameraTest, NewCameraCentresItsTarget) {
   TFighter* f = Player(5000, -7000, 1, 0);
-  EXPECT_DOUBLE_EQ(Camera->X, -(5000 - 320 + f->Width / 2));
-  EXPECT_DOUBLE_EQ(Camera->Y, -(-7000 - 240 + f->Height / 2));
-  EXPECT_EQ(Camera->Z(), 100);
-  EXPECT_FALSE(Camera->Collisioned);
+  EXPECT_DOUBLE_EQ(Game().Camera->X, -(5000 - 320 + f->Width / 2));
+  EXPECT_DOUBLE_EQ(Game().Camera->Y, -(-7000 - 240 + f->Height / 2));
+  EXPECT_EQ(Game().Camera->Z(), 100);
+  EXPECT_FALSE(Game().Camera->Collisioned);
 }
 
 TEST_F(CameraTest, SettlesTwoHundredPixelsAheadAndLocks) {
@@ -49,7 +49,7 @@ TEST_F(CameraTest, SettlesTwoHundredPixelsAheadAndLocks) {
     World().Clear();
     TFighter* f = Player(3000, 4000, c.cosine, c.sine);
     Step(200);
-    EXPECT_EQ(Camera->Motion.Travelled, MotionArrived);
+    EXPECT_EQ(Game().Camera->Motion.Travelled, MotionArrived);
     EXPECT_DOUBLE_EQ(DrawnCentreX(f), c.x);
     EXPECT_DOUBLE_EQ(DrawnCentreY(f), c.y);
     // Locked: the view follows the aircraft exactly.
@@ -63,16 +63,16 @@ TEST_F(CameraTest, SettlesTwoHundredPixelsAheadAndLocks) {
 TEST_F(CameraTest, GlideStopsExactlyOnTheLookAheadPoint) {
   TFighter* f = Player(0, 0, 1, 0);
   double targetX = -(0 - 320 + f->Width / 2) - 200.0;
-  double previous = Camera->X;
+  double previous = Game().Camera->X;
   int32_t frames = 0;
-  while (Camera->Motion.Travelled != MotionArrived && frames < 500) {
+  while (Game().Camera->Motion.Travelled != MotionArrived && frames < 500) {
     Step();
     ++frames;
-    EXPECT_LE(Camera->X, previous) << "the glide runs one way";
-    EXPECT_GE(Camera->X, targetX) << "and never overshoots";
-    previous = Camera->X;
+    EXPECT_LE(Game().Camera->X, previous) << "the glide runs one way";
+    EXPECT_GE(Game().Camera->X, targetX) << "and never overshoots";
+    previous = Game().Camera->X;
   }
-  EXPECT_EQ(Camera->X, targetX);
+  EXPECT_EQ(Game().Camera->X, targetX);
   // 200 px at 0.371057 px/ms in 16-ms frames takes about 34 frames.
   EXPECT_GT(frames, 30);
   EXPECT_LT(frames, 40);
@@ -80,12 +80,12 @@ TEST_F(CameraTest, GlideStopsExactlyOnTheLookAheadPoint) {
   f->Motion.DirSin = 1;
   f->Turning = true;
   Step();
-  EXPECT_NE(Camera->Motion.Travelled, MotionArrived) << "a turn makes it glide to the new look-ahead point";
+  EXPECT_NE(Game().Camera->Motion.Travelled, MotionArrived) << "a turn makes it glide to the new look-ahead point";
 }
 
 TEST_F(CameraTest, DeveloperViewSnapsWithoutLookAhead) {
   TFighter* f = Player(800, 900, 1, 0);
-  form->DebugView = true;
+  form->Flight.DebugView = true;
   Step();
   EXPECT_DOUBLE_EQ(DrawnCentreX(f), 320);
   EXPECT_DOUBLE_EQ(DrawnCentreY(f), 240);
@@ -98,14 +98,14 @@ TEST_F(CameraTest, LostTargetInFlightStopsTheCamera) {
   f->Visible = false;
   f->X += 500;
   Step(3);
-  EXPECT_EQ(CameraTarget, nullptr);
+  EXPECT_EQ(Game().CameraTarget, nullptr);
   EXPECT_EQ(World().X, x);
   EXPECT_EQ(World().Y, y);
 }
 
 TEST_F(CameraTest, DemonstrationHandsOverToTheNextLiveFighterWrappingAround) {
-  InFlight = false;
-  DemoMode = true;
+  Game().InFlight = false;
+  Game().DemoMode = true;
   auto* first = new TFighter(&World());
   first->X = 100;
   first->Moved = false;
@@ -113,14 +113,14 @@ TEST_F(CameraTest, DemonstrationHandsOverToTheNextLiveFighterWrappingAround) {
   dead->Moved = false;
   auto* lost = new TFighter(&World());
   lost->Moved = false;
-  CameraTarget = lost;
-  Camera = new TCameraPos(&World());
-  TCameraPos* old = Camera;
+  Game().CameraTarget = lost;
+  Game().Camera = new TCameraPos(&World());
+  TCameraPos* old = Game().Camera;
   dead->Visible = false;
   lost->Visible = false;
   Step();
-  EXPECT_EQ(CameraTarget, first) << "past the end of the list, back to the start, skipping the invisible";
-  EXPECT_NE(Camera, old);
+  EXPECT_EQ(Game().CameraTarget, first) << "past the end of the list, back to the start, skipping the invisible";
+  EXPECT_NE(Game().Camera, old);
   EXPECT_EQ(World().IndexOf(old), -1) << "the old camera was swept";
   Step();
   EXPECT_DOUBLE_EQ(World().X, -(100 - 320 + first->Width / 2)) << "a demonstration aircraft is centred";
@@ -128,7 +128,7 @@ TEST_F(CameraTest, DemonstrationHandsOverToTheNextLiveFighterWrappingAround) {
   first->Visible = false;
   double x = World().X;
   Step(2);
-  EXPECT_EQ(CameraTarget, nullptr) << "no live fighter left";
+  EXPECT_EQ(Game().CameraTarget, nullptr) << "no live fighter left";
   EXPECT_EQ(World().X, x);
 }
 
@@ -140,13 +140,13 @@ TEST_F(TerrainTest, TheMapRepeatsEndlesslyInBothDirections) {
   auto record = NewMissionRecord();
   for (int32_t i = 0; i < TerrainSize * TerrainSize; ++i) record->Terrain[i] = static_cast<uint8_t>(i % 3);
   record->Terrain[0] = 5;
-  TScrollBackground* terrain = CreateTerrain(&World(), *record);
-  EXPECT_EQ(ScrollBackground, terrain);
+  TScrollBackground* terrain = CreateTerrain(&World(), record->Terrain);
+  EXPECT_EQ(Game().ScrollBackground, terrain);
   EXPECT_EQ(terrain->Z(), -50);
   EXPECT_EQ(terrain->Cell(0, 0), 5);
   EXPECT_EQ(terrain->Cell(2, 1), record->Terrain[2 * 30 + 1]);
   record->Terrain[1 * 30 + 2] = 250;  // beyond the tiles
-  EXPECT_EQ(CreateTerrain(&World(), *record)->Cell(1, 2), 0) << "open sea";
+  EXPECT_EQ(CreateTerrain(&World(), record->Terrain)->Cell(1, 2), 0) << "open sea";
   TSurface& s = form->DXDraw.Surface();
   auto frameAt = [&](double ex, double ey) {
     World().X = ex;
@@ -167,11 +167,11 @@ TEST_F(TerrainTest, TheMapRepeatsEndlesslyInBothDirections) {
 
 TEST_F(TerrainTest, HiddenWhileTheMapIsShown) {
   auto record = NewMissionRecord();
-  TScrollBackground* terrain = CreateTerrain(&World(), *record);
-  form->MapView = true;
+  TScrollBackground* terrain = CreateTerrain(&World(), record->Terrain);
+  form->Flight.MapView = true;
   Step();
   EXPECT_FALSE(terrain->Visible);
-  form->MapView = false;
+  form->Flight.MapView = false;
   Step();
   EXPECT_TRUE(terrain->Visible);
 }

@@ -154,7 +154,7 @@ TEST_F(ExplosionTest, BlastReachesWhatItsKindReaches) {
     for (int32_t i = 0; i < 6; ++i)
       EXPECT_EQ(1000 - victims[i]->HitPoints, c.loss[i]) << "kind " << int(c.kind) << " victim " << i;
     EXPECT_EQ(away->HitPoints, 1000) << int(c.kind);
-    EXPECT_EQ(form->Score, 0) << "blasts score nothing";
+    EXPECT_EQ(form->Flight.Score, 0) << "blasts score nothing";
     if (c.kind == ekFlak || c.kind == ekRocket) continue;  // their fragments fly on
     Step(30);
     for (int32_t i = 0; i < 6; ++i)
@@ -167,7 +167,7 @@ TEST_F(ExplosionTest, BlastReachesInvisibleWrecksAndAnySide) {
   wreck->Visible = false;
   TnoFighter* friendly = Still<TnoFighter>(1020, 1020, 0);
   TFighter* player = Still<TFighter>(1030, 1030, 0);
-  PlayerFighter = player;
+  Game().PlayerFighter = player;
   TExplosion* e = SpawnExplosion(&World(), 0, 0, ekRocket, 11);
   e->X = 1000;
   e->Y = 1000;
@@ -217,7 +217,7 @@ TEST_F(ExplosionTest, FragmentsHurtBothSides) {
   struct Case { bool fighter; uint8_t side; int32_t score; };
   for (Case c : {Case{false, 0, 380}, {false, 1, 620}, {true, 0, 380}, {true, 1, 620}}) {
     World().Clear();
-    form->Score = 500;
+    form->Flight.Score = 500;
     TCombatUnit* victim = c.fighter ? static_cast<TCombatUnit*>(Still<TFighter>(0, 0, c.side))
                                     : Still<TnoFighter>(0, 0, c.side);
     victim->X = 1000 - victim->Width / 2;
@@ -227,7 +227,7 @@ TEST_F(ExplosionTest, FragmentsHurtBothSides) {
     EXPECT_EQ(victim->HitPoints, 1000) << "flak has no blast";
     Step();
     EXPECT_EQ(victim->HitPoints, 1000 - 12 * 10) << c.fighter << " side " << int(c.side);
-    EXPECT_EQ(form->Score, c.score) << c.fighter << " side " << int(c.side);
+    EXPECT_EQ(form->Flight.Score, c.score) << c.fighter << " side " << int(c.side);
     EXPECT_EQ(CountOf<TTama>(), 0);
   }
 }
@@ -330,7 +330,7 @@ TEST_F(DebrisTest, OnePieceForEachPatternLaidWhereItsPartLies) {
       velocities.emplace_back(vx, vy);
     }
     RandSeed = seed;
-    SpawnDebris(name, 100, 200);
+    SpawnDebris(&World(), name, 100, 200);
     std::vector<TJIB*> pieces = All<TJIB>();
     ASSERT_EQ(static_cast<int32_t>(pieces.size()), c.pieces) << name;
     for (int32_t i = 0; i < c.pieces; ++i) {
@@ -358,13 +358,13 @@ TEST_F(DebrisTest, OnePieceForEachPatternLaidWhereItsPartLies) {
 }
 
 TEST_F(DebrisTest, MissingPictureIsTheImageListsError) {
-  EXPECT_THROW(SpawnDebris("no such picture_JIB", 0, 0), EImageNotFound);
+  EXPECT_THROW(SpawnDebris(&World(), "no such picture_JIB", 0, 0), EImageNotFound);
   EXPECT_EQ(CountOf<TJIB>(), 0);
 }
 
 TEST_F(DebrisTest, PiecesFallUnderTheirAcceleration) {
   Grid("one_JIB", 1, 1);
-  SpawnDebris("one_JIB", 0, 0);
+  SpawnDebris(&World(), "one_JIB", 0, 0);
   TJIB* p = All<TJIB>().front();
   p->VelX = 0.25f;
   p->VelY = 0;
@@ -411,7 +411,7 @@ TEST_F(DebrisTest, PiecesLeaveOffTheDesktopButNotAboveIt) {
                  {"above", 0, -5000, 0, -1, 50, false},
                  {"below the drawing surface", 0, 481, 0, 0, 3, false}}) {
     World().Clear();
-    SpawnDebris("one_JIB", 0, 0);
+    SpawnDebris(&World(), "one_JIB", 0, 0);
     TJIB* p = All<TJIB>().front();
     ASSERT_EQ(p->Width, 10);
     p->X = c.sx - World().X;
@@ -431,7 +431,7 @@ TEST_F(DebrisTest, PiecesLeaveOffTheDesktopButNotAboveIt) {
 TEST_F(EffectsTest, MapViewHidesEveryEffect) {
   for (bool mapView : {false, true}) {
     World().Clear();
-    form->MapView = mapView;
+    form->Flight.MapView = mapView;
     auto* e = new TExplosion(&World());
     e->X = 50;
     e->Y = 50;
@@ -439,7 +439,7 @@ TEST_F(EffectsTest, MapViewHidesEveryEffect) {
     p->X = 300;
     p->Y = 50;
     p->AnimPos = 0;
-    SpawnDebris("hayabusa_JIB", 400, 200);
+    SpawnDebris(&World(), "hayabusa_JIB", 400, 200);
     EXPECT_EQ(DrawnPixels(*e) > 0, !mapView) << "explosion, map " << mapView;
     EXPECT_EQ(DrawnPixels(*p) > 0, !mapView) << "smoke, map " << mapView;
     int32_t debris = 0;

@@ -9,7 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "launcher/LauncherState.h"
 #include "platform/Numbers.h"
 #include "support/World.h"
 #include "world/BombsAndRockets.h"
@@ -27,8 +26,8 @@ constexpr uint8_t Fly = 1;
 class FighterBehaviourTest : public sc::test::WorldFixture {
 protected:
   FighterBehaviourTest() {
-    form->PlayerGunAmmo = 1000;
-    form->PlayerBombs = 3;
+    form->Flight.Loadout.GunRounds = 1000;
+    form->Flight.Loadout.Bombs = 3;
   }
   TFighter* Make(int32_t type, uint8_t side, double x, double y, std::vector<TRoutePoint> route = {}) {
     auto* f = new TFighter(&World());
@@ -43,10 +42,10 @@ protected:
     TFighter* f = Make(15, 0, x, y);
     f->PlayerHeading = heading;
     f->Throttle = 1.0f;
-    PlayerFighter = f;
-    CameraTarget = f;
-    Camera = new TCameraPos(&World());
-    InFlight = true;
+    Game().PlayerFighter = f;
+    Game().CameraTarget = f;
+    Game().Camera = new TCameraPos(&World());
+    Game().InFlight = true;
     return f;
   }
   // An aircraft set up but not moved by the frames: a fixed mark to fly against.
@@ -147,15 +146,15 @@ TEST_F(FighterBehaviourTest, RouteActionsWithoutFlight) {
                  {3, 10, "", false}, {4, 10, "", false}, {5, 10, "", false}, {8, 10, "", false},
                  {255, 10, "", false}}) {
     World().Clear();
-    form->HqMessage.clear();
-    form->HqMessageAge = 777;
-    form->AbortPending = false;
+    form->Flight.HqMessage.clear();
+    form->Flight.HqMessageAge = 777;
+    form->Flight.AbortPending = false;
     // Far from everything: an enemy that reaches its objective loses the mission wherever it is.
     TFighter* f = Make(3, 1, 40000, 40000, {Point(c.action, 100, 100), Point(0)});
     Step(2);
     EXPECT_EQ(f->State, c.stateAfter) << int(c.action);
-    EXPECT_EQ(form->HqMessage, c.message) << int(c.action);
-    EXPECT_EQ(form->AbortPending, c.abort) << int(c.action);
+    EXPECT_EQ(form->Flight.HqMessage, c.message) << int(c.action);
+    EXPECT_EQ(form->Flight.AbortPending, c.abort) << int(c.action);
     Step(20);
     EXPECT_EQ(f->X, 40000) << int(c.action);
     EXPECT_EQ(f->Y, 40000);
@@ -169,14 +168,14 @@ TEST_F(FighterBehaviourTest, ActionSevenDestroysTheAircraftInTheSameFrame) {
   struct Case { uint8_t side; int32_t score; };
   for (Case c : {Case{1, 1360}, {0, 640}}) {
     World().Clear();
-    form->Score = 1000;
+    form->Flight.Score = 1000;
     TFighter* f = Make(3, c.side, 3000, 3000, {Point(7)});
     Step();
     EXPECT_TRUE(f->Visible);
     Step();
     EXPECT_EQ(f->State, -1);
     EXPECT_FALSE(f->Visible);
-    EXPECT_EQ(form->Score, c.score);
+    EXPECT_EQ(form->Flight.Score, c.score);
     Step(6);
     EXPECT_EQ(CountOf<TFighter>(), 1);
     Step();
@@ -322,7 +321,7 @@ TEST_F(FighterBehaviourTest, EnemyProbeOpensFireOnTheSideAhead) {
 TEST_F(FighterBehaviourTest, SideZeroAircraftFiresOnlyAtItsTarget) {
   for (bool hasTarget : {false, true}) {
     World().Clear();
-    form->Score = 0;
+    form->Flight.Score = 0;
     TFighter* wing = Make(15, 0, 1000, 1000);
     TFighter* enemy = Make(3, 1, 1300, 1000);
     enemy->HeadingDeg = 180;
@@ -343,7 +342,7 @@ TEST_F(FighterBehaviourTest, SideZeroAircraftFiresOnlyAtItsTarget) {
     }
     ASSERT_TRUE(enemy->Visible);
     EXPECT_LT(enemy->HitPoints, hp);
-    EXPECT_EQ(form->Score, hp - enemy->HitPoints) << "its rounds score what they take";
+    EXPECT_EQ(form->Flight.Score, hp - enemy->HitPoints) << "its rounds score what they take";
   }
 }
 
@@ -372,9 +371,9 @@ TEST_F(FighterBehaviourTest, FollowSignalFliesTheFormationAtTheLeadersThrottle) 
   TFighter* idle = Make(15, 0, 9500, 9000);  // no route: never follows
   Step(2);
   player->EngagementScan();
-  FighterKeyCommand(player, 40, true);
-  FighterKeyCommand(player, 40, true);
-  form->WingmenFollow = true;
+  FighterCommand(player, TPlayerCommand::ThrottleDown, true);
+  FighterCommand(player, TPlayerCommand::ThrottleDown, true);
+  form->Flight.WingmenFollow = true;
   std::vector<int32_t> start;
   for (TFighter* w : wing) start.push_back(PointDistance(w->Motion.PosX, w->Motion.PosY, 0, 0));
   Step(30);
@@ -416,7 +415,7 @@ TEST_F(FighterBehaviourTest, FollowingWingmenHomeOnTheirSlotsEveryFrame) {
                                  Make(15, 0, 9701, 10202, {Point(Fly, 40000, 10202)})};
   Step(2);
   player->EngagementScan();
-  form->WingmenFollow = true;
+  form->Flight.WingmenFollow = true;
   int32_t offAim = 0, farthest = 0;
   for (int32_t frame = 0; frame < 900; ++frame) {
     std::vector<TPoint> before;
@@ -434,7 +433,7 @@ TEST_F(FighterBehaviourTest, FollowingWingmenHomeOnTheirSlotsEveryFrame) {
   EXPECT_LT(farthest, 400) << "faster than the leader, they keep about their slots";
   EXPECT_GT(player->X, 10000 + 2000);
   // Spread out: back to the route.
-  form->WingmenFollow = false;
+  form->Flight.WingmenFollow = false;
   Step();
   EXPECT_FLOAT_EQ(wing[0]->Throttle, 0.7f);
 }
@@ -482,9 +481,9 @@ TEST_F(FighterBehaviourTest, WingmenOfTheLoadedTypesBombTheUnitTheyPursue) {
 // --- a whole dogfight ----------------------------------------------------------------------------
 
 TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
-  Launcher().Difficulty = 2;
-  form->Score = 10000;
-  form->PlayerGunAmmo = 2000;
+  SetDifficulty(2);
+  form->Flight.Score = 10000;
+  form->Flight.Loadout.GunRounds = 2000;
   RandSeed = 4242;
   TFighter* player = Player(10000, 10000);
   std::vector<TFighter*> wing = {Make(15, 0, 9700, 9700, {Point(Fly, 40000, 9700)}),
@@ -499,7 +498,7 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
 
   int32_t enemyKills = 0, ownKills = 0;
   bool enemiesEngaged = false, wingmenEngaged = false, formationChecked = false;
-  for (int32_t i = 0; i < 5; ++i) FighterKeyCommand(player, 40, true);  // half throttle: the wingmen keep up
+  for (int32_t i = 0; i < 5; ++i) FighterCommand(player, TPlayerCommand::ThrottleDown, true);  // half throttle: the wingmen keep up
   Step();
   std::map<TFighter*, int32_t> firstHp, lastHp;
   std::set<TFighter*> down, gone;  // shot down; removed from the world, never touched again
@@ -508,7 +507,7 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
 
   for (int32_t frame = 0; frame < 8000; ++frame) {
     // The player turns toward the nearest enemy and keeps the guns going.
-    if (TFighter* p = PlayerFighter) {
+    if (TFighter* p = Game().PlayerFighter) {
       int32_t best = 999999, bearing = p->PlayerHeading;
       for (TFighter* e : enemies) {
         if (down.count(e)) continue;
@@ -516,9 +515,9 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
         if (d < best) best = d, bearing = AngleBetween(p->CentreX, p->CentreY, e->CentreX, e->CentreY);
       }
       int32_t turn = (bearing - p->PlayerHeading + 540) % 360 - 180;
-      FighterKeyCommand(p, 37, turn < -3);
-      FighterKeyCommand(p, 39, turn > 3);
-      FighterKeyCommand(p, 32, true);
+      FighterCommand(p, TPlayerCommand::TurnLeft, turn < -3);
+      FighterCommand(p, TPlayerCommand::TurnRight, turn > 3);
+      FighterCommand(p, TPlayerCommand::Guns, true);
     }
     form->MoveCount = 16;
     World().Move(16);
@@ -528,7 +527,7 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
       if (!f->Visible && down.insert(f).second) (enemy[f] ? enemyKills : ownKills) += 1;
       if (enemy[f])
         enemiesEngaged |= f->State == 21;
-      else if (f != PlayerFighter)
+      else if (f != Game().PlayerFighter)
         wingmenEngaged |= f->State == 21;
       if (f->Deaded()) gone.insert(f);
     }
@@ -541,7 +540,7 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
         for (TFighter* m : player->Formation->Members) member |= m == w;
         EXPECT_TRUE(member);
       }
-      form->WingmenFollow = true;
+      form->Flight.WingmenFollow = true;
     }
     if (frame == 1200) {
       formationChecked = true;
@@ -567,11 +566,11 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
   EXPECT_GT(damageTaken, 0);
   EXPECT_GE(enemyKills, 2);
   if (down.count(player)) {
-    EXPECT_NE(PlayerFighter, player) << "a surviving wingman took over";
-    EXPECT_TRUE(InFlight);
+    EXPECT_NE(Game().PlayerFighter, player) << "a surviving wingman took over";
+    EXPECT_TRUE(Game().InFlight);
   }
   // Every point of the score is accounted for: hits on enemies, enemies shot
   // down, own aircraft lost.
-  EXPECT_EQ(form->Score, 10000 + damageDealt + 360 * enemyKills - 321 * ownKills)
+  EXPECT_EQ(form->Flight.Score, 10000 + damageDealt + 360 * enemyKills - 321 * ownKills)
       << enemyKills << " kills, " << ownKills << " lost";
 }

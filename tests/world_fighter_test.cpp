@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/LauncherState.h"
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
 #include "support/World.h"
@@ -23,9 +22,9 @@ namespace {
 class FighterTest : public sc::test::WorldFixture {
 protected:
   FighterTest() {
-    form->PlayerGunAmmo = 1000;
-    form->PlayerBombs = 2;
-    form->PlayerRockets = 3;
+    form->Flight.Loadout.GunRounds = 1000;
+    form->Flight.Loadout.Bombs = 2;
+    form->Flight.Loadout.Rockets = 3;
   }
   TFighter* Make(int32_t type, uint8_t side, double x, double y) {
     auto* f = new TFighter(&World());
@@ -40,10 +39,10 @@ protected:
     TFighter* f = Make(type, 0, x, y);
     f->PlayerHeading = heading;
     f->Throttle = 1.0f;
-    PlayerFighter = f;
-    CameraTarget = f;
-    Camera = new TCameraPos(&World());
-    InFlight = true;
+    Game().PlayerFighter = f;
+    Game().CameraTarget = f;
+    Game().Camera = new TCameraPos(&World());
+    Game().InFlight = true;
     return f;
   }
   // An enemy round standing still where it is put; the victim's own scan must find it.
@@ -107,7 +106,7 @@ TEST_F(FighterTest, TypeTableGivesEveryTypeItsAircraft) {
   };
   for (const Row& r : rows) {
     for (uint8_t difficulty = 0; difficulty < 3; ++difficulty) {
-      Launcher().Difficulty = difficulty;
+      SetDifficulty(difficulty);
       TFighter* f = Make(r.code, 1, 0, 0);
       f->SetUpFighterType();
       TPictureCollectionItem& image = form->ImageList.Items.Find(r.image);
@@ -200,26 +199,27 @@ TEST_F(FighterTest, TurningRatePerFrameFollowsTheType) {
 }
 
 TEST_F(FighterTest, ThrottleStepsClampAndSetTheSpeedAtOnce) {
-  struct Case { float from; int32_t key; float to; };
-  for (Case c : {Case{0.95f, 38, 1.0f}, {1.0f, 38, 1.0f}, {0.7f, 38, 0.8f}, {0.55f, 40, 0.5f}, {0.5f, 40, 0.5f},
-                 {0.8f, 40, 0.7f}}) {
+  struct Case { float from; TPlayerCommand command; float to; };
+  constexpr TPlayerCommand up = TPlayerCommand::ThrottleUp, down = TPlayerCommand::ThrottleDown;
+  for (Case c : {Case{0.95f, up, 1.0f}, {1.0f, up, 1.0f}, {0.7f, up, 0.8f}, {0.55f, down, 0.5f}, {0.5f, down, 0.5f},
+                 {0.8f, down, 0.7f}}) {
     World().Clear();
     TFighter* f = Player();
     f->SetUpFighterType();
     f->Throttle = c.from;
-    FighterKeyCommand(f, c.key, true);
-    EXPECT_FLOAT_EQ(f->Throttle, c.to) << c.from << " key " << c.key;
+    FighterCommand(f, c.command, true);
+    EXPECT_FLOAT_EQ(f->Throttle, c.to) << c.from << " command " << static_cast<int>(c.command);
     EXPECT_EQ(f->Motion.Speed, static_cast<long double>(f->BaseSpeed) * f->Throttle);
-    EXPECT_EQ(Camera->Motion.Speed, static_cast<long double>(f->BaseSpeed) * f->Throttle + 0.05L);
+    EXPECT_EQ(Game().Camera->Motion.Speed, static_cast<long double>(f->BaseSpeed) * f->Throttle + 0.05L);
   }
   // Another aircraft's throttle leaves the camera alone.
   TFighter* other = Make(16, 0, 0, 0);
   other->SetUpFighterType();
   other->Throttle = 0.7f;
-  long double camera = Camera->Motion.Speed;
-  FighterKeyCommand(other, 38, true);
+  long double camera = Game().Camera->Motion.Speed;
+  FighterCommand(other, TPlayerCommand::ThrottleUp, true);
   EXPECT_FLOAT_EQ(other->Throttle, 0.8f);
-  EXPECT_EQ(Camera->Motion.Speed, camera);
+  EXPECT_EQ(Game().Camera->Motion.Speed, camera);
 }
 
 TEST_F(FighterTest, HayabusaAtFullThrottleFliesFivePixelsAFrame) {
@@ -239,7 +239,7 @@ TEST_F(FighterTest, AimPointLiesAheadByTheSpeedAndThrottle) {
   for (Case c : {Case{15, 1.0f, 0, 460, 0}, {15, 0.5f, 0, 230, 0}, {15, 1.0f, 90, 0, 460}, {16, 1.0f, 180, -569, 0}}) {
     World().Clear();
     TFighter* f = Player(c.type, 3000, 3000, c.heading);
-    Camera->Moved = false;  // keep the scroll offset still
+    Game().Camera->Moved = false;  // keep the scroll offset still
     World().X = -2000;
     World().Y = -2500;
     f->Throttle = c.throttle;
@@ -254,7 +254,7 @@ TEST_F(FighterTest, AimPointLiesAheadByTheSpeedAndThrottle) {
 TEST_F(FighterTest, ClimbRisesTwentySixFramesHoldsAndComesDown) {
   TFighter* f = Player();
   Step();
-  FighterKeyCommand(f, 67, true);
+  FighterCommand(f, TPlayerCommand::EvasiveClimb, true);
   EXPECT_EQ(f->ClimbState, 1);
   EXPECT_EQ(f->ClimbCharge, 0);
   int32_t up = 0, hold = 0, down = 0;
@@ -273,17 +273,17 @@ TEST_F(FighterTest, ClimbRisesTwentySixFramesHoldsAndComesDown) {
 TEST_F(FighterTest, NextClimbWaitsFiveSecondsFromThePress) {
   TFighter* f = Player();
   Step();
-  FighterKeyCommand(f, 67, true);
+  FighterCommand(f, TPlayerCommand::EvasiveClimb, true);
   int32_t frames = 0;
   while ((frames == 0 || f->ClimbState != 0) && frames < 200) Step(), ++frames;
-  FighterKeyCommand(f, 67, true);
+  FighterCommand(f, TPlayerCommand::EvasiveClimb, true);
   EXPECT_EQ(f->ClimbState, 0) << "pressed again right after the climb ends";
   Step(312 - frames);
-  FighterKeyCommand(f, 67, true);
+  FighterCommand(f, TPlayerCommand::EvasiveClimb, true);
   EXPECT_EQ(f->ClimbState, 0) << "4992 ms after the press";
   Step();
   EXPECT_EQ(f->ClimbCharge, 5000);
-  FighterKeyCommand(f, 67, true);
+  FighterCommand(f, TPlayerCommand::EvasiveClimb, true);
   EXPECT_EQ(f->ClimbState, 1);
 }
 
@@ -293,13 +293,13 @@ TEST_F(FighterTest, ClimbingAircraftNeitherShootsNorBombsNorIsHit) {
     TFighter* f = Player();
     f->KeyFire = true;
     Step();
-    if (climbing) FighterKeyCommand(f, 67, true);
+    if (climbing) FighterCommand(f, TPlayerCommand::EvasiveClimb, true);
     Step(5);
     int32_t rounds = Fired(f, 1000);
     int32_t hp = f->HitPoints;
     EnemyRound(f->X + f->Width / 2 + 5, f->Y + f->Height / 2, 5);
-    FighterKeyCommand(f, 66, true);
-    FighterKeyCommand(f, 86, true);
+    FighterCommand(f, TPlayerCommand::Bomb, true);
+    FighterCommand(f, TPlayerCommand::Rocket, true);
     Step(7);  // longer than one gun's interval
     SCOPED_TRACE(climbing ? "climbing" : "level");
     EXPECT_EQ(CountOf<TBomb>(), climbing ? 0 : 1);
@@ -317,12 +317,12 @@ TEST_F(FighterTest, ClimbingAircraftNeitherShootsNorBombsNorIsHit) {
 // --- bombs, rockets and guns ---------------------------------------------------------
 
 TEST_F(FighterTest, BombAndRocketKeysUseTheLoadout) {
-  form->PlayerBombs = 1;
-  form->PlayerRockets = 1;
+  form->Flight.Loadout.Bombs = 1;
+  form->Flight.Loadout.Rockets = 1;
   TFighter* f = Player(15, 1000, 1000, 90);
   Step();
-  FighterKeyCommand(f, 66, true);
-  FighterKeyCommand(f, 66, true);
+  FighterCommand(f, TPlayerCommand::Bomb, true);
+  FighterCommand(f, TPlayerCommand::Bomb, true);
   ASSERT_EQ(CountOf<TBomb>(), 1) << "one bomb, then none left";
   EXPECT_EQ(f->Bombs, 0);
   TBomb* bomb = nullptr;
@@ -331,8 +331,8 @@ TEST_F(FighterTest, BombAndRocketKeysUseTheLoadout) {
   EXPECT_EQ(bomb->X, f->X + f->Width / 2 - bomb->Width / 2);
   EXPECT_EQ(bomb->Motion.Speed, static_cast<long double>(f->BaseSpeed) * f->Throttle);
   EXPECT_EQ(bomb->Motion.Bearing, f->Motion.Heading);
-  FighterKeyCommand(f, 86, true);
-  FighterKeyCommand(f, 86, true);
+  FighterCommand(f, TPlayerCommand::Rocket, true);
+  FighterCommand(f, TPlayerCommand::Rocket, true);
   EXPECT_EQ(CountOf<TRocket>(), 1);
   EXPECT_EQ(f->Rockets, 0);
 }
@@ -438,7 +438,7 @@ TEST_F(FighterTest, EnemyRoundsStrikeOncePerFrameWithAFlash) {
   TTama* second = EnemyRound(1045, 1040, 10);
   TTama* own = EnemyRound(1050, 1040, 10);
   own->Side = 0;
-  int32_t score = form->Score = 500;
+  int32_t score = form->Flight.Score = 500;
   Step();
   EXPECT_EQ(f->HitPoints, hp - 10) << "one hit per frame";
   EXPECT_EQ(World().IndexOf(first), -1) << "the round that struck is gone";
@@ -448,7 +448,7 @@ TEST_F(FighterTest, EnemyRoundsStrikeOncePerFrameWithAFlash) {
   EXPECT_EQ(f->HitPoints, hp - 20);
   Step();
   EXPECT_EQ(f->HitPoints, hp - 20) << "the player's side's rounds pass through";
-  EXPECT_EQ(form->Score, score) << "hits found by the victim never score";
+  EXPECT_EQ(form->Flight.Score, score) << "hits found by the victim never score";
 }
 
 TEST_F(FighterTest, ShotDownAtZeroExplodesAndIsRemovedSixFramesLater) {
@@ -479,14 +479,14 @@ TEST_F(FighterTest, LossesScoreByTheAircraftSpeed) {
   struct Case { int32_t type; uint8_t side; int32_t before, after; };
   for (Case c : {Case{0, 1, 1000, 1387}, {3, 1, 0, 360}, {15, 0, 1000, 679}, {15, 0, 100, 0}, {10, 0, 405, 0}}) {
     World().Clear();
-    form->Score = c.before;
+    form->Flight.Score = c.before;
     TFighter* f = Make(c.type, c.side, 1000, 1000);
     Step();
     f->HitPoints = 0;
     Step(2);
-    EXPECT_EQ(form->Score, c.after) << c.type << " side " << int(c.side);
+    EXPECT_EQ(form->Flight.Score, c.after) << c.type << " side " << int(c.side);
     Step(3);
-    EXPECT_EQ(form->Score, c.after) << "counted once";
+    EXPECT_EQ(form->Flight.Score, c.after) << "counted once";
   }
 }
 
@@ -502,19 +502,19 @@ TEST_F(FighterTest, LostPlayerHandsOverToTheFirstLiveWingman) {
   Step();
   dead->Visible = false;
   p->HitPoints = 0;
-  TCameraPos* oldCamera = Camera;
+  TCameraPos* oldCamera = Game().Camera;
   Step(2);
   EXPECT_FALSE(p->Visible);
   Step(6);
-  EXPECT_EQ(PlayerFighter, p) << "still falling";
+  EXPECT_EQ(Game().PlayerFighter, p) << "still falling";
   Step();
   EXPECT_EQ(World().IndexOf(p), -1);
-  EXPECT_EQ(PlayerFighter, wing) << "the first visible side-0 fighter in engine order";
-  EXPECT_NE(PlayerFighter, later);
-  EXPECT_NE(PlayerFighter, enemy);
-  EXPECT_TRUE(InFlight);
-  EXPECT_EQ(CameraTarget, wing);
-  EXPECT_NE(Camera, oldCamera);
+  EXPECT_EQ(Game().PlayerFighter, wing) << "the first visible side-0 fighter in engine order";
+  EXPECT_NE(Game().PlayerFighter, later);
+  EXPECT_NE(Game().PlayerFighter, enemy);
+  EXPECT_TRUE(Game().InFlight);
+  EXPECT_EQ(Game().CameraTarget, wing);
+  EXPECT_NE(Game().Camera, oldCamera);
   EXPECT_EQ(World().IndexOf(oldCamera), -1) << "the old camera was swept";
   EXPECT_EQ(wing->Motion.Mode, mmFixed);
   EXPECT_EQ(wing->Motion.Speed, static_cast<long double>(wing->BaseSpeed) * 0.7f) << "the speed of its last leg";
@@ -524,7 +524,7 @@ TEST_F(FighterTest, LostPlayerHandsOverToTheFirstLiveWingman) {
   EXPECT_EQ(wing->PlayerHeading, 0);
   EXPECT_EQ(wing->Y, y);
   EXPECT_EQ(wing->X, x + Round(16 * static_cast<long double>(wing->BaseSpeed) * 0.7f));
-  FighterKeyCommand(PlayerFighter, 39, true);
+  FighterCommand(Game().PlayerFighter, TPlayerCommand::TurnRight, true);
   Step();
   EXPECT_EQ(wing->PlayerHeading, 3);
 }
@@ -535,15 +535,15 @@ TEST_F(FighterTest, LostPlayerWithoutWingmenCallsTheOperationOff) {
   Step();
   p->HitPoints = 0;
   Step(8);
-  EXPECT_FALSE(form->AbortPending);
+  EXPECT_FALSE(form->Flight.AbortPending);
   World().Move(16);
-  EXPECT_EQ(form->HqMessage, "司令部：飛行隊が全滅した。作戦を中止する。");
-  EXPECT_EQ(form->HqMessageAge, 0);
-  EXPECT_TRUE(form->AbortPending);
-  EXPECT_FALSE(InFlight);
-  EXPECT_EQ(PlayerFighter, p) << "unchanged while the sprite is still there";
+  EXPECT_EQ(form->Flight.HqMessage, "司令部：飛行隊が全滅した。作戦を中止する。");
+  EXPECT_EQ(form->Flight.HqMessageAge, 0);
+  EXPECT_TRUE(form->Flight.AbortPending);
+  EXPECT_FALSE(Game().InFlight);
+  EXPECT_EQ(Game().PlayerFighter, p) << "unchanged while the sprite is still there";
   World().Dead();
-  EXPECT_EQ(PlayerFighter, nullptr) << "a freed aircraft is not left behind as the player's";
+  EXPECT_EQ(Game().PlayerFighter, nullptr) << "a freed aircraft is not left behind as the player's";
 }
 
 // --- the developer view ---------------------------------------------------------------------
@@ -554,15 +554,15 @@ TEST_F(FighterTest, DeveloperViewFreezesFightersAndMovesThePlayerByTheInputs) {
   enemy->Route[0] = {1, {}, 0, 0};
   Step(3);
   double ex = enemy->X, ey = enemy->Y;
-  form->DebugView = true;
+  form->Flight.DebugView = true;
   TJoystickReading stick;
   stick.X = -1000;
   stick.Y = 1000;
   form->DXInput.SetJoystickOverride(&stick);
   double px = p->X, py = p->Y;
   float throttle = p->Throttle;
-  FighterKeyCommand(p, 40, true);
-  FighterKeyCommand(p, 67, true);
+  FighterCommand(p, TPlayerCommand::ThrottleDown, true);
+  FighterCommand(p, TPlayerCommand::EvasiveClimb, true);
   Step(4);
   EXPECT_EQ(p->X, px - 40);
   EXPECT_EQ(p->Y, py + 40);
@@ -587,12 +587,12 @@ TEST_F(FighterTest, AircraftFreedWhileTheOthersAreFrozenLeavesNoReferenceBehind)
   ASSERT_FALSE(member->Visible);
   ASSERT_EQ(hunter->Target, member) << "the hunter has not looked again yet";
   ASSERT_EQ(p->Formation->Members[0], member);
-  form->DebugView = true;  // everyone but the wreck stands still
+  form->Flight.DebugView = true;  // everyone but the wreck stands still
   Step(7);
   ASSERT_EQ(CountOf<TFighter>(), 2) << "the wreck was removed";
   EXPECT_EQ(hunter->Target, nullptr);
   EXPECT_EQ(p->Formation->Members[0], nullptr);
-  form->DebugView = false;
+  form->Flight.DebugView = false;
   Step(2);
   EXPECT_EQ(hunter->State, 10) << "the hunter goes back to its route";
 }
@@ -629,6 +629,6 @@ TEST_F(FighterTest, ClimbingAircraftIsDrawnLargerAboutItsCentre) {
   EXPECT_GT(climb.Right, level.Right);
   EXPECT_GE(climb.Left, static_cast<int32_t>(Round(200 + (f->Width - f->Width * 1.5L) / 2)));
   EXPECT_LE(climb.Right, static_cast<int32_t>(Round(200 + f->Width - (f->Width - f->Width * 1.5L) / 2)));
-  form->MapView = true;
+  form->Flight.MapView = true;
   EXPECT_EQ(drawn(climb), 0) << "nothing while the map is shown";
 }

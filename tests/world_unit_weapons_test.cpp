@@ -196,7 +196,7 @@ TEST_F(WeaponsTest, EnemyUnitsNeverSearch) {
   TnoFighter* aa = Unit(22, 1000, 1000, 1);
   TnoFighter* tank = Unit(9, 1300, 1000, 1);
   TFighter* player = Fighter(1200, 1100, 0);
-  PlayerFighter = player;
+  Game().PlayerFighter = player;
   Fighter(900, 900, 1);
   Step(600);
   EXPECT_EQ(aa->Target, nullptr);
@@ -250,7 +250,7 @@ TEST_F(WeaponsTest, FrozenHoldersLetGoOfWhatIsFreed) {
   Aim(aa, lorry);
   Aim(gun, player);
   pursuer->Target = lorry;
-  form->DebugView = true;
+  form->Flight.DebugView = true;
   lorry->Visible = false;
   player->Visible = false;
   Step();
@@ -259,7 +259,7 @@ TEST_F(WeaponsTest, FrozenHoldersLetGoOfWhatIsFreed) {
   EXPECT_FALSE(InWorld(lorry)) << "the destroyed unit is counted out even now";
   EXPECT_EQ(aa->Target, nullptr);
   EXPECT_EQ(pursuer->Target, nullptr) << "nothing points at the freed unit";
-  form->DebugView = false;
+  form->Flight.DebugView = false;
   Step();
   EXPECT_EQ(aa->GunState, 0);
 }
@@ -421,7 +421,7 @@ TEST_F(WeaponsTest, SeventyFiveMillimetreGunFiresFlakAtAircraftOnly) {
 TEST_F(WeaponsTest, EnemyAAGunFiresAtThePlayerOnlyAfterThePlayersSearchFoundIt) {
   TnoFighter* aa = Unit(22, 1000, 1000, 1);
   TFighter* player = Fighter(1250, 1050, 0);
-  PlayerFighter = player;
+  Game().PlayerFighter = player;
   auto shotsIn = [&](int32_t frames) {
     int32_t n = 0;
     for (int32_t i = 0; i < frames; ++i) {
@@ -522,12 +522,12 @@ TEST_F(WeaponsTest, GunFallsSilentAfterItsRounds) {
 TEST_F(WeaponsTest, DestroyedUnitStillTakesThePlayersHitsAndBlasts) {
   TnoFighter* u = Unit(29, 1000, 1000, 1);
   TFighter* player = Fighter(3000, 3000, 0);
-  PlayerFighter = player;
+  Game().PlayerFighter = player;
   Step();
   u->HitPoints = 0;
   Step();
   ASSERT_FALSE(u->Visible);
-  int32_t score = form->Score;
+  int32_t score = form->Flight.Score;
   auto* shot = new TTama(&World());
   shot->Owner = player;
   shot->X = 1050;
@@ -535,7 +535,7 @@ TEST_F(WeaponsTest, DestroyedUnitStillTakesThePlayersHitsAndBlasts) {
   shot->LoadGun(1);
   Step();
   EXPECT_EQ(u->HitPoints, -5);
-  EXPECT_EQ(form->Score, score + 5) << "the player's hit still counts";
+  EXPECT_EQ(form->Flight.Score, score + 5) << "the player's hit still counts";
   EXPECT_FALSE(InWorld(shot));
   SpawnExplosion(&World(), 1100, 1100, ekShellBurst, 1);
   Step();
@@ -550,7 +550,7 @@ TEST_F(WeaponsTest, DestroyedUnitStillTakesThePlayersHitsAndBlasts) {
 
 TEST_F(WeaponsTest, BomberStreamTankDuelAndHaltedConvoy) {
   const char* objectiveReached = "司令部：敵部隊が目標地点に到達。作戦を中止せよ。";
-  form->Score = 100000;
+  form->Flight.Score = 100000;
   // The player's depot under two AA guns and a flak gun.
   std::vector<TnoFighter*> depot = {Unit(30, 5000, 5120, 0), Unit(28, 5200, 5130, 0), Unit(26, 5120, 5240, 0)};
   std::vector<TnoFighter*> aa = {Unit(22, 4800, 4950, 0), Unit(22, 5450, 4950, 0)};
@@ -586,7 +586,7 @@ TEST_F(WeaponsTest, BomberStreamTankDuelAndHaltedConvoy) {
     for (TnoFighter* c : convoy)
       if (c->Throttle == 0) halted[c] = {static_cast<int32_t>(c->X), static_cast<int32_t>(c->Y)};
     Step();
-    if (!objectiveFrame && form->AbortPending) objectiveFrame = frame;
+    if (!objectiveFrame && form->Flight.AbortPending) objectiveFrame = frame;
     for (TnoFighter* u : all) {
       if (!lostAt.count(u) && !u->Visible) lostAt[u] = frame;
       if (lostAt.count(u) && frame - lostAt[u] == 7) {
@@ -635,8 +635,8 @@ TEST_F(WeaponsTest, BomberStreamTankDuelAndHaltedConvoy) {
   for (TnoFighter* b : bombers) bombersThrough += !lostAt.count(b) || lostAt[b] > objectiveFrame;
   EXPECT_GT(bombersThrough, 0) << "flak and AA do not stop the whole stream";
   EXPECT_LT(bombersThrough, 3) << "but they take their toll";
-  EXPECT_TRUE(form->AbortPending) << "a bomber that reaches its objective ends the mission";
-  EXPECT_EQ(form->HqMessage, objectiveReached);
+  EXPECT_TRUE(form->Flight.AbortPending) << "a bomber that reaches its objective ends the mission";
+  EXPECT_EQ(form->Flight.HqMessage, objectiveReached);
 
   // The duel: both tanks shell each other, one shell in more than 3000 ms, until one is gone.
   ASSERT_EQ(shellsFrom.size(), 2u);

@@ -123,25 +123,6 @@ TEST_F(UnitTest, EachTypeTakesItsRowAtTheFirstFrame) {
   }
 }
 
-TEST_F(UnitTest, TableImagesAgreeWithTheKindCatalogue) {
-  auto table = UnitTypeTable();
-  ASSERT_EQ(static_cast<int32_t>(table.size()), NoFighterTypeCount);
-  int32_t kinds = 0;
-  for (const TKindInfo& k : KindCatalogue()) {
-    if (k.Class != TKindClass::NoFighter) continue;
-    ++kinds;
-    SCOPED_TRACE(k.Code);
-    const TUnitTypeRow& row = table[k.TypeCode];
-    EXPECT_STREQ(row.Body, k.BodyImage);
-    if (k.TurretImage) {
-      EXPECT_STREQ(row.Turret, k.TurretImage);
-    } else {
-      EXPECT_EQ(row.Turret, nullptr);
-    }
-  }
-  EXPECT_EQ(kinds, NoFighterTypeCount);
-}
-
 TEST_F(UnitTest, GunPointsAreDrawnOnTheBodyOrAtItsCentre) {
   TnoFighter* b17 = Unit(2, 0, 0);
   TnoFighter* aa = Unit(22, 0, 0);
@@ -159,7 +140,7 @@ TEST_F(UnitTest, TypeCodeOutsideTheTableLeavesTheWorldQuietly) {
   TnoFighter* u = Unit(31, 0, 0);
   Step();
   EXPECT_FALSE(u->Visible) << "no hit points, so destroyed at once";
-  EXPECT_EQ(form->Score, 0);
+  EXPECT_EQ(form->Flight.Score, 0);
   Step(7);
   EXPECT_FALSE(InWorld(u));
 }
@@ -190,7 +171,7 @@ TEST_F(UnitTest, HaltFirstNeverMovesNorReadsOn) {
   EXPECT_EQ(u->Throttle, 0.0f);
   EXPECT_EQ(u->RouteIndex, 0);
   EXPECT_EQ(u->ScriptState, 10);
-  EXPECT_EQ(form->HqMessage, "");
+  EXPECT_EQ(form->Flight.HqMessage, "");
 }
 
 TEST_F(UnitTest, RouteMessagesEndOrAnnounce) {
@@ -207,17 +188,17 @@ TEST_F(UnitTest, RouteMessagesEndOrAnnounce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     World().Clear();
-    form->HqMessage.clear();
-    form->HqMessageAge = 999;
-    form->AbortPending = form->SuccessPending = false;
+    form->Flight.HqMessage.clear();
+    form->Flight.HqMessageAge = 999;
+    form->Flight.AbortPending = form->Flight.SuccessPending = false;
     TnoFighter* u = Unit(19, 0, 0, 0, {Pt(c.action), Pt(5)});
     Step();
-    EXPECT_EQ(form->HqMessage, "") << "the first frame only starts the route";
+    EXPECT_EQ(form->Flight.HqMessage, "") << "the first frame only starts the route";
     Step();
-    EXPECT_EQ(form->HqMessage, c.text);
-    EXPECT_EQ(form->HqMessageAge, 0);
-    EXPECT_EQ(form->AbortPending, c.abort);
-    EXPECT_EQ(form->SuccessPending, c.success);
+    EXPECT_EQ(form->Flight.HqMessage, c.text);
+    EXPECT_EQ(form->Flight.HqMessageAge, 0);
+    EXPECT_EQ(form->Flight.AbortPending, c.abort);
+    EXPECT_EQ(form->Flight.SuccessPending, c.success);
     Step(2);
     EXPECT_EQ(u->RouteIndex, 1) << "the route goes on to the next point";
     EXPECT_EQ(u->Throttle, 0.0f);
@@ -237,7 +218,7 @@ TEST_F(UnitTest, UnknownActionKeepsTheUnitOnItsPoint) {
   Step(200);
   EXPECT_EQ(u->RouteIndex, 0);
   EXPECT_EQ(u->ScriptState, 10);
-  EXPECT_EQ(form->HqMessage, "");
+  EXPECT_EQ(form->Flight.HqMessage, "");
 }
 
 TEST_F(UnitTest, PastTheLastPointTheUnitStaysForGood) {
@@ -246,11 +227,11 @@ TEST_F(UnitTest, PastTheLastPointTheUnitStaysForGood) {
   // One frame to start, two per point.
   Step(1 + 2 * RoutePointCount);
   EXPECT_EQ(u->RouteIndex, RoutePointCount);
-  form->HqMessage.clear();
+  form->Flight.HqMessage.clear();
   Step(100);
   EXPECT_EQ(u->RouteIndex, RoutePointCount);
   EXPECT_EQ(u->ScriptState, 10);
-  EXPECT_EQ(form->HqMessage, "") << "nothing beyond the route is read";
+  EXPECT_EQ(form->Flight.HqMessage, "") << "nothing beyond the route is read";
   EXPECT_EQ(u->X, 100);
 }
 
@@ -264,7 +245,7 @@ TEST_F(UnitTest, DestructionByActionComesOneFrameAfterTheActionIsRead) {
   Step();
   EXPECT_FALSE(scripted->Visible);
   EXPECT_FALSE(shot->Visible) << "no hit points: destroyed in the same frame's route step";
-  EXPECT_EQ(form->Score, 200);
+  EXPECT_EQ(form->Flight.Score, 200);
 }
 
 // --- movement -------------------------------------------------------------------
@@ -307,7 +288,7 @@ TEST_F(UnitTest, UnitWithoutSpeedNeverMoves) {
   EXPECT_EQ(u->X, 700);
   EXPECT_EQ(u->Y, 800);
   EXPECT_EQ(u->ScriptState, 11);
-  EXPECT_EQ(form->HqMessage, "");
+  EXPECT_EQ(form->Flight.HqMessage, "");
 }
 
 TEST_F(UnitTest, BodyShowsTheInitialHeadingUntilTheFirstMoveThenTheMotion) {
@@ -395,14 +376,14 @@ TEST_F(UnitTest, DestructionScoresByTheUnitsSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.type) << " side " << int(c.side) << (c.byAction ? " action" : " hit"));
     World().Clear();
-    form->Score = c.before;
+    form->Flight.Score = c.before;
     TnoFighter* u = Unit(c.type, 100, 100, c.side);
     if (c.byAction) u->Route[0] = Pt(7);
     Step();
     if (!c.byAction) u->HitPoints = -3;
     Step(3);
     EXPECT_FALSE(u->Visible);
-    EXPECT_EQ(form->Score, c.after);
+    EXPECT_EQ(form->Flight.Score, c.after);
   }
 }
 
@@ -458,7 +439,7 @@ TEST_F(UnitTest, DestructionSoundDependsOnHeight) {
 TEST_F(UnitTest, PlayersUnitTakesOneEnemyRoundPerFrameWithoutFlashOrScore) {
   TnoFighter* u = Unit(30, 400, 400, 0);
   Step();
-  form->Score = 77;
+  form->Flight.Score = 77;
   auto round = [&] {
     auto* t = new TTama(&World());
     t->X = u->X + 20;
@@ -472,7 +453,7 @@ TEST_F(UnitTest, PlayersUnitTakesOneEnemyRoundPerFrameWithoutFlashOrScore) {
   TTama* second = round();
   Step();
   EXPECT_EQ(u->HitPoints, 40);
-  EXPECT_EQ(form->Score, 77);
+  EXPECT_EQ(form->Flight.Score, 77);
   EXPECT_EQ(CountOf<TExplosion>(), 0) << "a unit shows no hit flash";
   EXPECT_FALSE(InWorld(first));
   EXPECT_TRUE(InWorld(second)) << "the second round waits for the next frame";
@@ -499,7 +480,7 @@ TEST_F(UnitTest, DeveloperViewFreezesUnits) {
   Step(5);
   double x = u->X;
   int32_t age = u->Age;
-  form->DebugView = true;
+  form->Flight.DebugView = true;
   auto* t = new TTama(&World());
   t->X = u->X + 20;
   t->Y = u->Y + 20;
@@ -511,7 +492,7 @@ TEST_F(UnitTest, DeveloperViewFreezesUnits) {
   EXPECT_EQ(u->X, x);
   EXPECT_EQ(u->Age, age);
   EXPECT_EQ(u->HitPoints, 10) << "and they do not collide";
-  form->DebugView = false;
+  form->Flight.DebugView = false;
   Step();
   EXPECT_GT(u->X, x);
   EXPECT_EQ(u->HitPoints, 0);
@@ -578,7 +559,7 @@ TEST_F(UnitRenderTest, MapViewDrawsNoUnit) {
   Step();
   DrawWorld();
   EXPECT_GT(Differences(*Expected()), 0);
-  form->MapView = true;
+  form->Flight.MapView = true;
   DrawWorld();
   EXPECT_EQ(Differences(*Expected()), 0);
 }

@@ -26,7 +26,7 @@ namespace {
 
 constexpr Fl_Font kGothic = FL_FREE_FONT;  // " IPAPGothic": the leading blank means plain style
 constexpr int kFontPx = 12;
-const char* const kSettings = "Skylance.ini";
+const char* const kSettings = SettingsFileName;
 
 template <void (TStartForm::*Handler)()>
 void Call(Fl_Widget*, void* form) {
@@ -212,6 +212,9 @@ void TStartForm::StartBtnClick() {
   draw.DisplayHeight = 480;
   draw.DisplayBitCount = Launcher().UseEightBit ? 8 : 16;
   draw.Initialize();
+  // From here on the game reads the choices it was handed.
+  game_->Choices.Difficulty = Launcher().Difficulty;
+  game_->Choices.UseFullScreen = Launcher().UseFullScreen;
   Hide();
   if (game_->Window) game_->Window->Show();
   game_->SwitchScene(SceneOpening);

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "world/Fighter.h"
+#include "world/NoFighter.h"
+#include "world/Triggers.h"
+
 namespace sc {
 
 namespace {
@@ -10,56 +14,56 @@ using enum TKindClass;
 using enum TSideRule;
 
 constexpr TKindInfo Kinds[] = {
-    {1, "C47", NoFighter, 0, "C47", nullptr, Enemy},
-    {2, "BURENIMU", NoFighter, 1, "burenimu", nullptr, Enemy},
-    {3, "B17", NoFighter, 2, "b17", nullptr, Enemy},
-    {4, "B24", NoFighter, 3, "b24", nullptr, Enemy},
-    {5, "DONRYU", NoFighter, 4, "donryu", nullptr, AttributeEnemy},
-    {6, "KYUKYU", NoFighter, 5, "kyukyu", nullptr, AttributeEnemy},
-    {7, "B29", NoFighter, 6, "b29", nullptr, Enemy},
-    {8, "SPITFIRE_MK5", Fighter, 0, "spitfire_mk5", nullptr, Enemy},
-    {9, "SPITFIRE_MK1", Fighter, 1, "spitfire_mk1", nullptr, Enemy},
-    {10, "P40", Fighter, 3, "P40", nullptr, Enemy},
-    {11, "P51", Fighter, 4, "P51", nullptr, Enemy},
-    {12, "YAK3", Fighter, 5, "yak3", nullptr, Enemy},
-    {13, "F2A2", Fighter, 6, "f2a2", nullptr, Enemy},
-    {14, "F4U", Fighter, 7, "f4u", nullptr, Enemy},
-    {15, "F6F", Fighter, 8, "f6f", nullptr, Enemy},
-    {16, "MOSQUITO", Fighter, 9, "mosquito", nullptr, Enemy},
-    {17, "WM_HAYATE", Fighter, 10, "hayate", nullptr, Wingman},
-    {18, "WM_NITAN", Fighter, 11, "nitan", nullptr, Wingman},
-    {19, "P38", Fighter, 12, "p38", nullptr, Enemy},
-    {20, "P47", Fighter, 13, "p47", nullptr, Enemy},
-    {21, nullptr, Fighter, 14, "syusui", nullptr, NotCompiled},
-    {22, "HURRICANE", Fighter, 2, "hurricane", nullptr, Enemy},
-    {23, "WM_HAYABUSA", Fighter, 15, "hayabusa", nullptr, Wingman},
-    {24, "WM_HIEN", Fighter, 16, "hien", nullptr, Wingman},
-    {25, "M3", NoFighter, 7, "M3_dai", "M3_hou", Enemy},
-    {26, "T97", NoFighter, 8, "97t_dai", "97t_hou", AttributeEnemy},
-    {27, "M4", NoFighter, 9, "m4_dai", "m4_hou", Enemy},
-    {28, "T34", NoFighter, 10, "t34_dai", "t34_hou", Enemy},
-    {29, "H37MMHOU", NoFighter, 11, "37mm_dai", "37mm_hou", AttributeEnemy},
-    {30, "H75MMHOU", NoFighter, 12, "75mm_dai", "75mm_hou", AttributeEnemy},
-    {31, "M16", NoFighter, 13, "m16_dai", "m16_hou", Enemy},
-    {32, "AF_DUMP", NoFighter, 16, "dump", nullptr, AttributeEnemy},
-    {33, "JP_LORRY", NoFighter, 17, "jp_lorry", nullptr, AttributeEnemy},
-    {34, "M3HT", NoFighter, 18, "m3ht", nullptr, Enemy},
-    {35, "AF_TRUCK", NoFighter, 15, "Track", nullptr, AttributeEnemy},
-    {36, "AF_LORRY", NoFighter, 19, "Lorry", nullptr, AttributeEnemy},
-    {37, "AF_TRACTOR", NoFighter, 20, "tractor", nullptr, AttributeEnemy},
-    {38, "FLETCHER", NoFighter, 21, "Fletcher", nullptr, AttributeEnemy},
-    {39, "TAIKU_MG", NoFighter, 22, "AAGun", nullptr, AttributeEnemy},
-    {40, "155MMHOU", NoFighter, 23, "155mm", nullptr, AttributeEnemy},
-    {41, "25PDHOU", NoFighter, 24, "25pound", nullptr, AttributeEnemy},
-    {42, "FUELCAN", NoFighter, 26, "Fuelcan", nullptr, AttributeEnemy},
-    {43, "BUNKER", NoFighter, 27, "Bunker", nullptr, AttributeEnemy},
-    {44, "OILTANK", NoFighter, 28, "oiltank", nullptr, AttributeEnemy},
-    {45, "FACTORY", NoFighter, 29, "factory", nullptr, AttributeEnemy},
-    {46, "WARHOUSE", NoFighter, 30, "warhouse", nullptr, AttributeEnemy},
-    {47, "LONGTENT", NoFighter, 25, "tent", nullptr, AttributeEnemy},
-    {EventTriggerKind, nullptr, EventTrigger, -1, "cross", nullptr, NotCompiled},
-    {SpawnerKind, nullptr, Spawner, -1, "cross", nullptr, NotCompiled},
-    {50, "M3_FRI", NoFighter, 14, "M3_dai", "M3_hou", Enemy},
+    {1, "C47", NoFighter, 0, Enemy},
+    {2, "BURENIMU", NoFighter, 1, Enemy},
+    {3, "B17", NoFighter, 2, Enemy},
+    {4, "B24", NoFighter, 3, Enemy},
+    {5, "DONRYU", NoFighter, 4, AttributeEnemy},
+    {6, "KYUKYU", NoFighter, 5, AttributeEnemy},
+    {7, "B29", NoFighter, 6, Enemy},
+    {8, "SPITFIRE_MK5", Fighter, 0, Enemy},
+    {9, "SPITFIRE_MK1", Fighter, 1, Enemy},
+    {10, "P40", Fighter, 3, Enemy},
+    {11, "P51", Fighter, 4, Enemy},
+    {12, "YAK3", Fighter, 5, Enemy},
+    {13, "F2A2", Fighter, 6, Enemy},
+    {14, "F4U", Fighter, 7, Enemy},
+    {15, "F6F", Fighter, 8, Enemy},
+    {16, "MOSQUITO", Fighter, 9, Enemy},
+    {17, "WM_HAYATE", Fighter, 10, Wingman},
+    {18, "WM_NITAN", Fighter, 11, Wingman},
+    {19, "P38", Fighter, 12, Enemy},
+    {20, "P47", Fighter, 13, Enemy},
+    {21, nullptr, Fighter, 14, NotCompiled},
+    {22, "HURRICANE", Fighter, 2, Enemy},
+    {23, "WM_HAYABUSA", Fighter, 15, Wingman},
+    {24, "WM_HIEN", Fighter, 16, Wingman},
+    {25, "M3", NoFighter, 7, Enemy},
+    {26, "T97", NoFighter, 8, AttributeEnemy},
+    {27, "M4", NoFighter, 9, Enemy},
+    {28, "T34", NoFighter, 10, Enemy},
+    {29, "H37MMHOU", NoFighter, 11, AttributeEnemy},
+    {30, "H75MMHOU", NoFighter, 12, AttributeEnemy},
+    {31, "M16", NoFighter, 13, Enemy},
+    {32, "AF_DUMP", NoFighter, 16, AttributeEnemy},
+    {33, "JP_LORRY", NoFighter, 17, AttributeEnemy},
+    {34, "M3HT", NoFighter, 18, Enemy},
+    {35, "AF_TRUCK", NoFighter, 15, AttributeEnemy},
+    {36, "AF_LORRY", NoFighter, 19, AttributeEnemy},
+    {37, "AF_TRACTOR", NoFighter, 20, AttributeEnemy},
+    {38, "FLETCHER", NoFighter, 21, AttributeEnemy},
+    {39, "TAIKU_MG", NoFighter, 22, AttributeEnemy},
+    {40, "155MMHOU", NoFighter, 23, AttributeEnemy},
+    {41, "25PDHOU", NoFighter, 24, AttributeEnemy},
+    {42, "FUELCAN", NoFighter, 26, AttributeEnemy},
+    {43, "BUNKER", NoFighter, 27, AttributeEnemy},
+    {44, "OILTANK", NoFighter, 28, AttributeEnemy},
+    {45, "FACTORY", NoFighter, 29, AttributeEnemy},
+    {46, "WARHOUSE", NoFighter, 30, AttributeEnemy},
+    {47, "LONGTENT", NoFighter, 25, AttributeEnemy},
+    {EventTriggerKind, nullptr, EventTrigger, -1, NotCompiled},
+    {SpawnerKind, nullptr, Spawner, -1, NotCompiled},
+    {50, "M3_FRI", NoFighter, 14, Enemy},
 };
 
 // FindKind indexes the table by code.
@@ -93,6 +97,19 @@ static_assert(Complete(FighterKinds) && Complete(NoFighterKinds));
 }  // namespace
 
 std::span<const TKindInfo> KindCatalogue() { return Kinds; }
+
+TKindPictures KindPictures(const TKindInfo& kind) {
+  switch (kind.Class) {
+    case Fighter: return {FighterType(kind.TypeCode).Image, nullptr};
+    case NoFighter: {
+      const TUnitTypeRow& row = UnitTypeTable()[static_cast<size_t>(kind.TypeCode)];
+      return {row.Body, row.Turret};
+    }
+    case EventTrigger:
+    case Spawner: break;
+  }
+  return {MarkerPicture, nullptr};
+}
 
 const TKindInfo* FindKind(uint8_t code) {
   if (code == 0 || code > std::size(Kinds)) return nullptr;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "world/UnitSlot.h"
+
 namespace sc {
 
 enum class TKindClass : uint8_t { Fighter, NoFighter, EventTrigger, Spawner };
@@ -22,13 +24,16 @@ struct TKindInfo {
   const char* Keyword;  // nullptr when scripts cannot name the kind
   TKindClass Class;
   int32_t TypeCode;  // TFighter or TnoFighter type; -1 for triggers and spawners
-  const char* BodyImage;
-  const char* TurretImage;  // nullptr when there is no separate turret or gun
   TSideRule SideRule;
 };
 
-inline constexpr int32_t FighterTypeCount = 17;
-inline constexpr int32_t NoFighterTypeCount = 31;
+// The pictures a kind is drawn with, from its type's row: the body, and the
+// turret or gun drawn over it (nullptr when there is none).
+struct TKindPictures {
+  const char* Body;
+  const char* Turret;
+};
+
 inline constexpr uint8_t EventTriggerKind = 48;
 inline constexpr uint8_t SpawnerKind = 49;
 
@@ -39,6 +44,8 @@ inline constexpr uint8_t WingmanOverflowKind = 10;
 
 // Every kind that creates something, in code order.
 std::span<const TKindInfo> KindCatalogue();
+
+TKindPictures KindPictures(const TKindInfo& kind);
 
 // nullptr for codes that create nothing (0 and 51..255).
 const TKindInfo* FindKind(uint8_t code);

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "launcher/LauncherState.h"
 #include "mission/KindCatalogue.h"
 #include "platform/TextCodec.h"
-#include "shell/MainForm.h"
 #include "world/CameraAndTerrain.h"
 #include "world/Fighter.h"
 #include "world/NoFighter.h"
@@ -53,11 +51,11 @@ std::string MissionModeWord(const TMissionRecord& record) {
   return word;
 }
 
-void LoadMissionWorld(const TMissionRecord& record) {
-  TMainForm& form = *MainForm;
+TMissionStart LoadMissionWorld(const TMissionRecord& record, TSpriteEngine& world, TMissionList list,
+                               uint8_t difficulty) {
   std::string mode = MissionModeWord(record);
-  bool fits = mode == "INTERNAL" || (mode == "CAMPAIGN" && form.ReturnScene == SceneCampaignList) ||
-              (mode == "SINGLEM" && form.ReturnScene == SceneSingleList);
+  bool fits = mode == "INTERNAL" || (mode == "CAMPAIGN" && list == TMissionList::Campaign) ||
+              (mode == "SINGLEM" && list == TMissionList::Single);
   const std::string refused = "このミッションはこの一覧からは開始できません。";
   if (!fits && mode != "CAMPAIGN" && mode != "SINGLEM")
     // No mode word at all: a file of the right size holding something else, whose bytes say nothing to the player.
@@ -66,30 +64,32 @@ void LoadMissionWorld(const TMissionRecord& record) {
                             "msrファイルがある場合はmisファイルを再構築してください。");
   if (!fits) throw EMissionModeError(refused + Cp932ToUtf8(mode));
 
-  form.BriefingText = ReadMissionText(record.Briefing);
-  form.MissionName = TrimControls(ReadMissionText(record.MissionName));
-  form.PlayerStartX = Within(record.PlayerStartX);
-  form.PlayerStartY = Within(record.PlayerStartY);
-  form.PlayerStartHeading = record.PlayerStartHeading;
-  uint8_t d = std::min<uint8_t>(Launcher().Difficulty, 2);
-  form.PlayerGunAmmo = record.GunRounds[d];
-  form.PlayerBombs = record.Bombs[d];
-  form.PlayerRockets = record.Rockets[d];
-  CreateTerrain(&form.SpriteEngine, record);
-  for (const TUnitEntry& entry : record.Units) CreateUnit(entry);
+  TMissionStart start;
+  start.BriefingText = ReadMissionText(record.Briefing);
+  start.MissionName = TrimControls(ReadMissionText(record.MissionName));
+  start.PlayerStartX = Within(record.PlayerStartX);
+  start.PlayerStartY = Within(record.PlayerStartY);
+  start.PlayerStartHeading = record.PlayerStartHeading;
+  uint8_t d = std::min<uint8_t>(difficulty, 2);
+  start.Loadout = {record.GunRounds[d], record.Bombs[d], record.Rockets[d]};
+  start.GoalWinDisabled = record.GoalWinDisabled != 0;
+  start.DefendMode = record.DefendMode;
+  CreateTerrain(&world, record.Terrain);
+  for (const TUnitEntry& entry : record.Units) CreateUnit(world, entry);
+  return start;
 }
 
-void CreateUnit(const TUnitEntry& entry) {
+void CreateUnit(TSpriteEngine& engine, const TUnitEntry& entry) {
   const TKindInfo* kind = FindKind(entry.Kind);
   if (!kind) return;
-  TSpriteEngine* world = &MainForm->SpriteEngine;
+  TSpriteEngine* world = &engine;
   switch (kind->Class) {
     case TKindClass::NoFighter: {
       auto* u = new TnoFighter(world);
       u->TypeCode = static_cast<uint8_t>(kind->TypeCode);
       CopyRoute(*u, entry);
-      // This one kind shows its heading before its own set-up runs.
-      if (entry.Kind == 41) u->AnimPos = AngleToFrame(32, entry.ExVal1);
+      if (int32_t frames = UnitTypeTable()[static_cast<size_t>(kind->TypeCode)].EarlyHeadingFrames)
+        u->AnimPos = AngleToFrame(frames, entry.ExVal1);
       u->X = Within(entry.X);
       u->Y = Within(entry.Y);
       CopySides(*u, entry);

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "world/CameraAndTerrain.h"
+#include "world/UnitSlot.h"
+
 namespace sc {
 
 static_assert(std::endian::native == std::endian::little, "mission files are the little-endian memory image of the record");
@@ -20,42 +23,14 @@ inline constexpr size_t MissionTextShifted = 1024;
 // Added (mod 256) to each of the shifted bytes when stored.
 inline constexpr uint8_t TextShift = 0x3C;
 
-inline constexpr int32_t TerrainSize = 30;  // columns and rows of the terrain grid
+inline constexpr int32_t TerrainSize = TerrainGridSize;  // columns and rows of the terrain grid
 inline constexpr int32_t UnitSlotCount = 256;
-inline constexpr int32_t RoutePointCount = 101;
 
 using TMissionText = char[MissionTextSize];
-
-struct TRoutePoint {
-  uint8_t Action;  // 0 ends the route
-  uint8_t Pad0[3];
-  int32_t X;
-  int32_t Y;
-};
 
 struct TReservedNote {
   char Text[256];
   int32_t Values[2];
-};
-
-struct TUnitEntry {
-  uint8_t Kind;  // unit kind code; 0 = empty slot
-  uint8_t Pad0[3];
-  int32_t ExVal1;  // unit: heading in degrees; spawner: group index
-  int32_t SpawnLimit;
-  uint8_t SpawnKind;
-  uint8_t Pad1[3];
-  int32_t X;
-  int32_t Y;
-  int32_t Width;   // trigger rectangle
-  int32_t Height;
-  char Text[256];  // trigger message, CP932, NUL-terminated unless all 256 bytes are used
-  TRoutePoint Route[RoutePointCount];
-  uint8_t GoalWin;
-  uint8_t Side;  // 0 = player's side, otherwise enemy
-  uint8_t EngagesFighters;
-  uint8_t EngagesGround;
-  uint8_t Reserved[8];
 };
 
 struct TMissionRecord {
@@ -84,31 +59,8 @@ struct TMissionRecord {
 
 static_assert(std::is_standard_layout_v<TMissionRecord> && std::is_trivially_copyable_v<TMissionRecord>);
 
-static_assert(sizeof(TRoutePoint) == 12);
-static_assert(offsetof(TRoutePoint, Action) == 0);
-static_assert(offsetof(TRoutePoint, X) == 4);
-static_assert(offsetof(TRoutePoint, Y) == 8);
-
 static_assert(sizeof(TReservedNote) == 264);
 static_assert(offsetof(TReservedNote, Values) == 256);
-
-static_assert(sizeof(TUnitEntry) == 1512);
-static_assert(offsetof(TUnitEntry, Kind) == 0);
-static_assert(offsetof(TUnitEntry, ExVal1) == 4);
-static_assert(offsetof(TUnitEntry, SpawnLimit) == 8);
-static_assert(offsetof(TUnitEntry, SpawnKind) == 12);
-static_assert(offsetof(TUnitEntry, X) == 16);
-static_assert(offsetof(TUnitEntry, Y) == 20);
-static_assert(offsetof(TUnitEntry, Width) == 24);
-static_assert(offsetof(TUnitEntry, Height) == 28);
-static_assert(offsetof(TUnitEntry, Text) == 32);
-static_assert(offsetof(TUnitEntry, Route) == 288);
-static_assert(sizeof(TUnitEntry::Route) == 1212);
-static_assert(offsetof(TUnitEntry, GoalWin) == 1500);
-static_assert(offsetof(TUnitEntry, Side) == 1501);
-static_assert(offsetof(TUnitEntry, EngagesFighters) == 1502);
-static_assert(offsetof(TUnitEntry, EngagesGround) == 1503);
-static_assert(offsetof(TUnitEntry, Reserved) == 1504);
 
 static_assert(sizeof(TMissionRecord) == 399796);
 static_assert(offsetof(TMissionRecord, Signature) == 0);

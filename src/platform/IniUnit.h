@@ -14,6 +14,9 @@
 
 namespace sc {
 
+// The game's settings file in the program folder: the launcher's choices and the campaign progress.
+inline constexpr const char* SettingsFileName = "Skylance.ini";
+
 // A settings write the system refused. what() is "<file> に書き込めません".
 class EIniWriteError : public std::runtime_error {
  public:

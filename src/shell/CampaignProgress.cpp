@@ -9,14 +9,14 @@ namespace sc {
 namespace {
 // Mission 1 opens with a missing key; the others with five digits of their own,
 // one table for writing and checking.
-const char* const kMarkers[7] = {"0", "27183", "31416", "14142", "17320", "22360", "16180"};
+const char* const kMarkers[CampaignLength] = {"0", "27183", "31416", "14142", "17320", "22360", "16180"};
 }  // namespace
 
-const char* CampaignMarker(int mission) { return mission >= 1 && mission <= 7 ? kMarkers[mission - 1] : nullptr; }
+const char* CampaignMarker(int mission) { return mission >= 1 && mission <= CampaignLength ? kMarkers[mission - 1] : nullptr; }
 
 bool CampaignMissionUnlocked(int mission) {
   const char* marker = CampaignMarker(mission);
-  return marker && IniReadString("Skylance.ini", "Campaign", std::to_string(mission), "0") == marker;
+  return marker && IniReadString(SettingsFileName, "Campaign", std::to_string(mission), "0") == marker;
 }
 
 }  // namespace sc

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include "platform/IniUnit.h"
-#include "launcher/LauncherState.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
 #include "platform/Canvas.h"
@@ -19,14 +18,6 @@
 #include "world/NoFighter.h"
 
 namespace sc {
-
-// The four aircraft of the selection, by their exact captions; anything else flies the hayabusa.
-uint8_t AircraftType(const std::string& caption) {
-  static const uint8_t kTypes[4] = {15, 11, 16, 10};
-  for (int i = 0; i < 4; ++i)
-    if (caption == AircraftCaptions[i]) return kTypes[i];
-  return 15;
-}
 
 namespace {
 
@@ -49,90 +40,73 @@ void Dot(TCanvas& canvas, int32_t x, int32_t y, TRGB colour) {
 
 // The campaign file won, "1.CAP" to "6.CAP", opens the next mission.
 void UnlockNextCampaignMission(const std::string& upperName) {
-  for (int32_t n = 1; n <= 6; ++n)
+  for (int32_t n = 1; n < CampaignLength; ++n)
     if (upperName == std::to_string(n) + ".CAP")
-      IniWriteString("Skylance.ini", "Campaign", std::to_string(n + 1), CampaignMarker(n + 1));
+      IniWriteString(SettingsFileName, "Campaign", std::to_string(n + 1), CampaignMarker(n + 1));
 }
 
 }  // namespace
 
 void TMainForm::EnterFlight() {
   ResetViews();
-  Score = Launcher().Difficulty * 5000;
-  PlayerGunAmmo = PlayerBombs = PlayerRockets = 0;
-  WingmenFollow = false;
-  // The spawners' first look must not see the last flight's counts.
-  UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
+  Flight.Begin(Choices.Difficulty);
   for (int32_t b = 1; b <= 32; ++b) DXInput.Remove(isButton(b));
   Randomize();
   BuildTimedSequence(seqNone);
 
   auto* player = new TFighter(&SpriteEngine);
-  PlayerFighter = player;
+  Flight.PlayerFighter = player;
   player->TypeCode = AircraftType(AircraftName);
-  player->Side = 0;
+  player->Side = PlayerSide;
   player->X = PlayerStartX;
   player->Y = PlayerStartY;
   player->PlayerHeading = PlayerStartHeading;
   player->Throttle = 1.0f;
   player->KeyLeft = player->KeyRight = player->KeyFire = false;
-  CameraTarget = player;
-  Camera = new TCameraPos(&SpriteEngine);
-  InFlight = true;
+  Flight.CameraTarget = player;
+  Flight.Camera = new TCameraPos(&SpriteEngine);
+  Flight.InFlight = true;
 
   auto record = NewMissionRecord();
+  TMissionStart start;
   try {
     ReadMissionFile(*record, MissionFile);
-    LoadMissionWorld(*record);
+    start = LoadMissionWorld(*record, SpriteEngine, ListOf(ReturnScene), Choices.Difficulty);
   } catch (const std::exception& e) {
     // A mission that cannot be flown sends the player back to its list.
     SpriteEngine.Clear();
-    PlayerFighter = nullptr;
-    CameraTarget = nullptr;
-    Camera = nullptr;
-    InFlight = false;
+    Flight.PlayerFighter = nullptr;
+    Flight.CameraTarget = nullptr;
+    Flight.Camera = nullptr;
+    Flight.InFlight = false;
     MessageBox(e.what(), Application().Title, mbOK | mbIconError);
     RequestScene(ReturnScene);
     return;
   }
-  GoalWinDisabled = record->GoalWinDisabled != 0;
-  DefendMode = record->DefendMode;
-  DemoMode = false;
-  HqMessage.clear();
-  HqMessageAge = 0;
-  AbortPending = false;
-  AbortTimer = 0;
-  SuccessPending = false;
-  SuccessTimer = 0;
+  TakeMissionStart(start);
+  Flight.Loadout = start.Loadout;
+  Flight.GoalWinDisabled = start.GoalWinDisabled;
+  Flight.DefendMode = start.DefendMode;
+  Flight.DemoMode = false;
 }
 
 void TMainForm::LeaveFlight() {
   SpriteEngine.Clear();
-  InFlight = false;
+  Flight.InFlight = false;
 }
 
 void TMainForm::FinishWonMission() {
   // A log or settings file that cannot be written is reported once; the mission still ends.
-  Application().Guard([this] { AppendScoreLog(ScoreLogLine(LocalTimeStamp(), MissionFile, Score)); });
+  Application().Guard([this] { AppendScoreLog(ScoreLogLine(LocalTimeStamp(), MissionFile, Flight.Score)); });
   if (ReturnScene == SceneCampaignList)
     Application().Guard([this] { UnlockNextCampaignMission(FileNameUpper(MissionFile)); });
   RequestScene(SceneSuccess);
 }
 
 void TMainForm::FlightFrame() {
-  if (AbortPending) {
-    if (AbortTimer > 6000) {
-      RequestScene(SceneFailure);
-    } else {
-      AbortTimer += MoveCount;
-    }
-  }
-  if (SuccessPending) {
-    if (SuccessTimer > 6000)
-      FinishWonMission();
-    else
-      SuccessTimer += MoveCount;
-  }
+  TFlight::TEnd end = Flight.StepCountdowns(MoveCount);
+  if (end.Lost) RequestScene(SceneFailure);
+  if (end.Won) FinishWonMission();
   TSurface& surface = DXDraw.Surface();
   surface.Fill(0);
   SpriteEngine.Move(MoveCount);
@@ -140,7 +114,7 @@ void TMainForm::FlightFrame() {
   ReleaseTimedEntry();
   if (PendingScene == 0) {
     SpriteEngine.Draw();
-    if (MapView && MapSurface) surface.Draw(0, 0, *MapSurface, MapSurface->ClipRect());
+    if (Flight.MapView && MapSurface) surface.Draw(0, 0, *MapSurface, MapSurface->ClipRect());
   }
   ++SceneFrames;
   if (PauseFrames > 3) DXTimer.SetEnabled(false);
@@ -154,40 +128,27 @@ void TMainForm::FlightFrame() {
     canvas.TextOut(220, 200, "停止中");
     ++PauseFrames;
   }
-  CheckOperationArea();
+  Flight.CheckOperationArea();
 
   canvas.Font.Color = kWhite;
   canvas.Font.Size = 12;
-  canvas.TextOut(320 - canvas.TextWidth(HqMessage) / 2, 460, HqMessage);
-  if (HqMessageAge > 5000)
-    HqMessage.clear();
-  else
-    HqMessageAge += MoveCount;
+  canvas.TextOut(320 - canvas.TextWidth(Flight.HqMessage) / 2, 460, Flight.HqMessage);
+  Flight.AgeHqMessage(MoveCount);
 
-  if (InFlight && PlayerFighter && PlayerFighter->State >= 0) {
+  if (Flight.InFlight && Flight.PlayerFighter && Flight.PlayerFighter->State >= fsStart) {
     DrawInstruments();
     PlotUnits();
   }
-  CountUnitsAndApplyRules();
-}
-
-void TMainForm::CheckOperationArea() {
-  if (DebugView || !InFlight || !PlayerFighter || PlayerFighter->State < 0) return;
-  TRect area{-300, -300, 45300, 45300};
-  if (!area.Contains(PlayerFighter->CentreX, PlayerFighter->CentreY)) {
-    HqMessage = "司令部：隊長が無断離脱した。作戦は中止。";
-    HqMessageAge = 0;
-    AbortPending = true;
-  }
+  Flight.CountUnitsAndApplyRules(SpriteEngine);
 }
 
 void TMainForm::DrawInstruments() {
-  TFighter& p = *PlayerFighter;
+  TFighter& p = *Flight.PlayerFighter;
   TCanvas& canvas = DXDraw.Canvas();
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Font.Color = kWhite;
   canvas.Font.Size = 12;
-  if (DebugView) {
+  if (Flight.DebugView) {
     canvas.TextOut(10, 10, "Pos: " + std::to_string(Round(p.X)) + "," + std::to_string(Round(p.Y)));
   } else {
     canvas.TextOut(10, 10, "ＨＰ: " + std::to_string(p.HitPoints));
@@ -195,10 +156,10 @@ void TMainForm::DrawInstruments() {
     canvas.TextOut(10, 50, "回避: " + std::to_string(Round(p.ClimbCharge / 5000.0L * 100)) + "%");
     canvas.TextOut(10, 70, "機銃: " + std::to_string(p.GunTable ? p.GunTable->Rounds[0] : 0));
     canvas.TextOut(10, 90, "爆弾: " + std::to_string(p.Bombs) + " ロケット: " + std::to_string(p.Rockets));
-    std::string score = "SCORE: " + std::to_string(Score);
+    std::string score = "SCORE: " + std::to_string(Flight.Score);
     canvas.TextOut(320 - canvas.TextWidth(score) / 2, 0, score);
   }
-  if (!MapView) {
+  if (!Flight.MapView) {
     canvas.Font.Size = 10;
     int32_t w = canvas.TextWidth("X");
     canvas.TextOut(p.AimPointX - w / 2, p.AimPointY - w / 2, "X");
@@ -206,7 +167,7 @@ void TMainForm::DrawInstruments() {
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Pen.Color = kAqua;
   canvas.Pen.Width = 1;
-  if (MapView) {
+  if (Flight.MapView) {
     canvas.MoveTo(95, 15);
     canvas.LineTo(545, 15);
     canvas.LineTo(545, 465);
@@ -219,14 +180,14 @@ void TMainForm::DrawInstruments() {
 }
 
 void TMainForm::PlotUnits() {
-  TFighter& p = *PlayerFighter;
+  TFighter& p = *Flight.PlayerFighter;
   TCanvas& canvas = DXDraw.Canvas();
   auto plot = [&](int32_t cx, int32_t cy, double x, double y, TRGB radar, TRGB map) {
     int32_t d = PointDistance(p.CentreX, p.CentreY, cx, cy);
     if (d <= 2000 && !(AngleDiff(p.PlayerHeading, AngleBetween(p.CentreX, p.CentreY, cx, cy)) > 45 && d > 1000) &&
-        !MapView)
+        !Flight.MapView)
       Dot(canvas, 85 + (cx - p.CentreX) / 26, 395 + (cy - p.CentreY) / 26, radar);
-    if (MapView)
+    if (Flight.MapView)
       Dot(canvas, static_cast<int32_t>(Round(x)) / 100 + 95, static_cast<int32_t>(Round(y)) / 100 + 15, map);
   };
   for (int32_t i = 0; i < SpriteEngine.Count(); ++i) {
@@ -240,38 +201,12 @@ void TMainForm::PlotUnits() {
   }
 }
 
-void TMainForm::CountUnitsAndApplyRules() {
-  UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
-  if (!InFlight || !PlayerFighter || PlayerFighter->State < 0) return;
-  int32_t enemyGoals = 0, ownGoals = 0;
-  for (int32_t i = 0; i < SpriteEngine.Count(); ++i) {
-    TSprite* s = SpriteEngine[i];
-    if (auto* f = As<TFighter>(s)) {
-      ++UnitCounts[f->Side != 0 ? 1 : 0];
-      if (f->GoalWin) ++(f->Side != 0 ? enemyGoals : ownGoals);
-    } else if (auto* n = As<TnoFighter>(s)) {
-      ++UnitCounts[2];
-      if (n->GoalWin) ++(n->Side != 0 ? enemyGoals : ownGoals);
-    }
-  }
-  if (!GoalWinDisabled && enemyGoals == 0) {
-    HqMessage = "司令部：任務完了。ただちに帰還せよ。";
-    HqMessageAge = 0;
-    SuccessPending = true;
-  }
-  if (DefendMode == 1 && ownGoals == 0) {
-    HqMessage = "司令部：目標が破壊された。作戦を中止せよ。";
-    HqMessageAge = 0;
-    AbortPending = true;
-  }
-}
-
 void TMainForm::SetMapView(bool on) {
-  MapView = on;
-  if (!ScrollBackground) return;
+  Flight.MapView = on;
+  if (!Flight.ScrollBackground) return;
   if (on) {
     // The snapshot: small tiles, the map's corner at the frame's corner, the world drawn once.
-    ScrollBackground->Image = &ImageList.Items.Find("MAP_small");
+    Flight.ScrollBackground->Image = &ImageList.Items.Find("MAP_small");
     double x = SpriteEngine.X, y = SpriteEngine.Y;
     SpriteEngine.X = 95;
     SpriteEngine.Y = 15;
@@ -281,7 +216,7 @@ void TMainForm::SetMapView(bool on) {
     SpriteEngine.Y = y;
     if (MapSurface) MapSurface->Draw(0, 0, DXDraw.Surface(), DXDraw.Surface().ClipRect());
   } else {
-    ScrollBackground->Image = &ImageList.Items.Find("MAP");
+    Flight.ScrollBackground->Image = &ImageList.Items.Find("MAP");
   }
 }
 

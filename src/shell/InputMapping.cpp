@@ -2,34 +2,53 @@
 // pause, the map, the wingman signal, abandoning a mission, the time mode.
 #include "shell/MainForm.h"
 #include "world/Fighter.h"
+#include "world/HqMessages.h"
 
 namespace sc {
 
+namespace {
+
+// The keys that command the player's aircraft; the arrows' numeric-pad and
+// letter twins reach the game as the arrows' input states.
+bool AircraftCommandOfKey(int32_t key, TPlayerCommand& command) {
+  using enum TPlayerCommand;
+  switch (key) {
+    case vk::Left: command = TurnLeft; return true;
+    case vk::Right: command = TurnRight; return true;
+    case vk::Up: command = ThrottleUp; return true;
+    case vk::Down: command = ThrottleDown; return true;
+    case vk::Space: command = Guns; return true;
+    case vk::Letter('V'): command = Rocket; return true;
+    case vk::Letter('B'): command = Bomb; return true;
+    case vk::Letter('C'): command = EvasiveClimb; return true;
+    default: return false;
+  }
+}
+
+// Held ones follow their state; for the others one press is one command.
+bool IsHeldCommand(TPlayerCommand c) {
+  return c == TPlayerCommand::TurnLeft || c == TPlayerCommand::TurnRight || c == TPlayerCommand::Guns;
+}
+
+}  // namespace
+
 void TMainForm::MapInputStates() {
+  using enum TPlayerCommand;
+  TFighter* player = Flight.PlayerFighter;
   // Turning and firing follow the held inputs; throttle, rockets, bombs and the climb act once per press.
-  FighterKeyCommand(PlayerFighter, vk::Left, DXInput.Has(isLeft));
-  FighterKeyCommand(PlayerFighter, vk::Right, DXInput.Has(isRight));
-  if (DXInput.Has(isUp)) {
-    FighterKeyCommand(PlayerFighter, vk::Up, true);
-    DXInput.Remove(isUp);
-  }
-  if (DXInput.Has(isDown)) {
-    FighterKeyCommand(PlayerFighter, vk::Down, true);
-    DXInput.Remove(isDown);
-  }
-  FighterKeyCommand(PlayerFighter, vk::Space, DXInput.Has(isButton1));
-  if (DXInput.Has(isButton2)) {
-    FighterKeyCommand(PlayerFighter, vk::Letter('V'), true);
-    DXInput.Remove(isButton2);
-  }
-  if (DXInput.Has(isButton3)) {
-    FighterKeyCommand(PlayerFighter, vk::Letter('B'), true);
-    DXInput.Remove(isButton3);
-  }
-  if (DXInput.Has(isButton4)) {
-    FighterKeyCommand(PlayerFighter, vk::Letter('C'), true);
-    DXInput.Remove(isButton4);
-  }
+  FighterCommand(player, TurnLeft, DXInput.Has(isLeft));
+  FighterCommand(player, TurnRight, DXInput.Has(isRight));
+  auto once = [&](TDXInputState state, TPlayerCommand command) {
+    if (!DXInput.Has(state)) return;
+    FighterCommand(player, command, true);
+    DXInput.Remove(state);
+  };
+  once(isUp, ThrottleUp);
+  once(isDown, ThrottleDown);
+  FighterCommand(player, Guns, DXInput.Has(isButton1));
+  once(isButton2, Rocket);
+  once(isButton3, Bomb);
+  once(isButton4, EvasiveClimb);
 }
 
 void TMainForm::PressKey(int32_t key, TShiftState shift) {
@@ -43,9 +62,8 @@ void TMainForm::ReleaseKey(int32_t key, TShiftState shift) {
 }
 
 void TMainForm::FormKeyDown(int32_t key, TShiftState shift) {
-  if (InFlight && (key == vk::Space || key == vk::Left || key == vk::Up || key == vk::Right || key == vk::Down ||
-                   key == vk::Letter('B') || key == vk::Letter('C') || key == vk::Letter('V')))
-    FighterKeyCommand(PlayerFighter, key, true);
+  TPlayerCommand command;
+  if (Flight.InFlight && AircraftCommandOfKey(key, command)) FighterCommand(Flight.PlayerFighter, command, true);
 
   if ((Scene == SceneFlight && key == vk::Pause) || key == vk::Letter('P')) {
     Paused = !Paused;
@@ -55,14 +73,13 @@ void TMainForm::FormKeyDown(int32_t key, TShiftState shift) {
     }
   }
 
-  if (Scene == SceneFlight && key == vk::Letter('M')) SetMapView(!MapView);
+  if (Scene == SceneFlight && key == vk::Letter('M')) SetMapView(!Flight.MapView);
 
-  if (Scene == SceneFlight && key == vk::F(1) && ReturnScene == SceneSingleList) DebugView = !DebugView;
+  if (Scene == SceneFlight && key == vk::F(1) && ReturnScene == SceneSingleList) Flight.DebugView = !Flight.DebugView;
 
   if (key == vk::Letter('F')) {
-    WingmenFollow = !WingmenFollow;
-    HqMessage = WingmenFollow ? "友軍機に「ついて来い」信号を送りました。" : "友軍機に「散開して各個に行動」信号を送りました。";
-    HqMessageAge = 0;
+    Flight.WingmenFollow = !Flight.WingmenFollow;
+    Flight.SayHq(Flight.WingmenFollow ? hq::FollowMeSent : hq::SpreadOutSent);
   }
 
   if (!Paused && Scene == SceneFlight && key == vk::Escape) {
@@ -76,7 +93,9 @@ void TMainForm::FormKeyDown(int32_t key, TShiftState shift) {
 }
 
 void TMainForm::FormKeyUp(int32_t key, TShiftState) {
-  if (InFlight && (key == vk::Space || key == vk::Left || key == vk::Right)) FighterKeyCommand(PlayerFighter, key, false);
+  TPlayerCommand command;
+  if (Flight.InFlight && AircraftCommandOfKey(key, command) && IsHeldCommand(command))
+    FighterCommand(Flight.PlayerFighter, command, false);
 }
 
 }  // namespace sc

@@ -5,22 +5,16 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "launcher/LauncherState.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
 #include "shell/SoundEffects.h"
 #include "shell/TimedList.h"
+#include "world/Effects.h"
 
 namespace sc {
 
 TMainForm* MainForm = nullptr;
-TFighter* PlayerFighter = nullptr;
-bool InFlight = false;
-TCameraPos* Camera = nullptr;
-TFighter* CameraTarget = nullptr;
-bool DemoMode = false;
-TScrollBackground* ScrollBackground = nullptr;
 
 namespace {
 const char* const kTitle = "Stormcrest";
@@ -50,6 +44,7 @@ TMainForm::TMainForm(bool withWindow)
       DXWaveMusicList(&DXSound),
       DXInput(Window ? &Window->Keys : &HeadlessKeys) {
   MainForm = this;
+  SetWorldContext(&Flight);
   DXTimer.ActiveOnly = true;
   DXTimer.Interval = 0;
   DXTimer.MinimumInterval = kFrameGapMs;
@@ -75,16 +70,8 @@ TMainForm::~TMainForm() {
   DXDraw.OnInitialize = nullptr;
   DXDraw.OnFinalize = nullptr;
   if (Window) Application().RemoveWindow(Window.get());
-  if (MainForm == this) {
-    MainForm = nullptr;
-    // The flight's shared pointers lead into the engine just emptied.
-    PlayerFighter = nullptr;
-    CameraTarget = nullptr;
-    Camera = nullptr;
-    ScrollBackground = nullptr;
-    InFlight = false;
-    DemoMode = false;
-  }
+  if (MainForm == this) MainForm = nullptr;
+  if (CurrentGame() == &Flight) SetWorldContext(nullptr);
 }
 
 void TMainForm::Wait(uint32_t ms) {
@@ -112,22 +99,7 @@ void TMainForm::FormCreate() {
     LoadPictureArchive(ImageList, "img.dat", StartUpFault);
     LoadPictureArchive(DXMenuMapImageList, "mapimg.dat", StartUpFault);
 
-    // Debris copies of the pictures whose debris the archive leaves to us.
-    int32_t existing = ImageList.Items.Count();
-    for (int32_t i = 0; i < existing; ++i) {
-      TPictureCollectionItem& src = ImageList.Items[i];
-      if (strcasecmp(src.Name.c_str(), "bottle") != 0 && strcasecmp(src.Name.c_str(), "Fletcher") != 0 &&
-          strcasecmp(src.Name.c_str(), "Dam") != 0)
-        continue;
-      int32_t pw = src.PatternWidth() / (3 + Random(3));
-      int32_t ph = src.PatternHeight() / (5 + Random(3));
-      TPictureCollectionItem& copy = ImageList.Items.Add();
-      copy.Name = src.Name + "_JIB";
-      copy.AssignPicture(src);
-      copy.SystemMemory = false;
-      copy.SetPatternWidth(pw);
-      copy.SetPatternHeight(ph);
-    }
+    CutDebrisPictures(ImageList.Items);
 
     DXMenuMapImageList.Restore();
     DXMenuMapImageList.Items.MakeColorTable();
@@ -179,7 +151,7 @@ void TMainForm::DXDrawMouseMove(TShiftState, int32_t x, int32_t y) {
 void TMainForm::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.CanDraw()) return;
   DXInput.Update(Application().Active() || Headless());
-  if (InFlight && !DebugView) MapInputStates();
+  if (Flight.InFlight && !Flight.DebugView) MapInputStates();
   MoveCount = FixedStep ? 16 : lagCount;
   SceneStep();
   if (PendingScene != 0) {
@@ -189,7 +161,7 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
     PendingScene = 0;
     SwitchScene(next);
   }
-  if (DebugView) DrawDeveloperOverlay();
+  if (Flight.DebugView) DrawDeveloperOverlay();
   DXDraw.Flip();
 }
 
@@ -212,9 +184,24 @@ void TMainForm::SwitchScene(uint8_t newScene) {
   EnterScene(newScene);
 }
 
+TMissionList TMainForm::ListOf(uint8_t scene) {
+  if (scene == SceneCampaignList) return TMissionList::Campaign;
+  if (scene == SceneSingleList) return TMissionList::Single;
+  return TMissionList::Unlisted;
+}
+
+void TMainForm::TakeMissionStart(const TMissionStart& start) {
+  BriefingText = start.BriefingText;
+  MissionName = start.MissionName;
+  PlayerStartX = start.PlayerStartX;
+  PlayerStartY = start.PlayerStartY;
+  PlayerStartHeading = start.PlayerStartHeading;
+  Flight.Loadout = start.Loadout;
+}
+
 void TMainForm::ResetViews() {
-  MapView = false;
-  DebugView = false;
+  Flight.MapView = false;
+  Flight.DebugView = false;
 }
 
 void TMainForm::StartSequence(int32_t sequence) {
@@ -232,7 +219,7 @@ void TMainForm::EnterScene(uint8_t scene) {
   switch (scene) {
     case SceneOpening:
       CommonEnter(seqMakerSplash);
-      if (Launcher().UseFullScreen) SetFullScreen(true);
+      if (Choices.UseFullScreen) SetFullScreen(true);
       break;
     case SceneTitle: EnterTitleMenu(); break;
     case SceneCampaignList: EnterCampaignList(); break;

@@ -12,12 +12,16 @@
 #include "platform/DXSound.h"
 #include "platform/Sprites.h"
 #include "platform/Window.h"
+#include "mission/MissionLoader.h"
+#include "shell/Flight.h"
 
 namespace sc {
 
-class TFighter;
-class TCameraPos;
-class TScrollBackground;
+// What the launcher chose that the game reads while it runs.
+struct TGameChoices {
+  uint8_t Difficulty = 0;  // 0 easy, 1 standard, 2 real
+  bool UseFullScreen = true;
+};
 
 enum TScene : uint8_t {
   SceneNone = 0,
@@ -56,23 +60,19 @@ public:
   TDXInput DXInput;
   std::string FindFileDirectory;  // where the single-mission list looks for "*.mis"
 
+  // The sortie's state and rules, and the world's context: the flight scene
+  // begins it anew, the menus' background battle runs in it too.
+  TFlight Flight{*this};
+  // The launcher's choices, handed over when it starts the game.
+  TGameChoices Choices;
+
   // Shared game state.
   int32_t MouseX = 0, MouseY = 0;
   bool FixedStep = false;
   int32_t MoveCount = 0;
-  bool DebugView = false;
   bool Paused = false;
   int32_t PauseFrames = 0;
-  int32_t Score = 0;
-  int32_t PlayerGunAmmo = 0, PlayerBombs = 0, PlayerRockets = 0;
   int32_t PlayerStartX = 0, PlayerStartY = 0, PlayerStartHeading = 0;
-  int32_t UnitCounts[3] = {0, 0, 0};
-  bool AbortPending = false;
-  int32_t AbortTimer = 0;
-  bool SuccessPending = false;
-  int32_t SuccessTimer = 0;
-  bool MapView = false;
-  bool WingmenFollow = false;
   uint8_t ReturnScene = 0;
   uint8_t PendingScene = 0;
   uint8_t Scene = SceneNone;
@@ -80,11 +80,7 @@ public:
   std::string MissionFile;
   std::string BriefingText;
   std::string MissionName;
-  bool GoalWinDisabled = false;
-  uint8_t DefendMode = 0;
   std::string AircraftName;
-  std::string HqMessage;
-  int32_t HqMessageAge = 0;
   std::unique_ptr<TSurface> MapSurface;
 
   // Start-up, in its fixed order; an error skips the rest (and is logged).
@@ -126,6 +122,11 @@ public:
   void DXDrawMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
 
   bool Headless() const { return !Window; }
+
+  // The list a scene stands for, as the mission loader knows lists.
+  static TMissionList ListOf(uint8_t scene);
+  // Keeps what a loaded mission tells the briefing, the mission title and the flight.
+  void TakeMissionStart(const TMissionStart& start);
   // Blocking waits of fades and scene changes; skipped headless.
   void Wait(uint32_t ms);
 
@@ -159,28 +160,11 @@ private:
   void FlightFrame();
   void LeaveFlight();
   void FinishWonMission();
-  void CheckOperationArea();
   void DrawInstruments();
   void PlotUnits();  // the radar or map dots
-
-public:
-  // The flight frame's unit count for the spawners, and the win and defend
-  // rules: the end of the world's own frame (public for its benchmark).
-  void CountUnitsAndApplyRules();
 };
 
 // The single game window.
 extern TMainForm* MainForm;
-
-// The player's aircraft type (TFighter TypeCode) for an aircraft caption (FlightScene.cpp).
-uint8_t AircraftType(const std::string& caption);
-
-// Program-wide state beside the window.
-extern TFighter* PlayerFighter;
-extern bool InFlight;
-extern TCameraPos* Camera;
-extern TFighter* CameraTarget;
-extern bool DemoMode;
-extern TScrollBackground* ScrollBackground;
 
 }  // namespace sc

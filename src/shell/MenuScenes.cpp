@@ -24,7 +24,7 @@ namespace {
 
 const TRGB kYellow{255, 255, 0};
 
-const char* const kCampaignCaptions[7] = {
+const char* const kCampaignCaptions[CampaignLength] = {
     "１、訓練(1.msr)",
     "２、マレー航空戦(2.msr)",
     "３、補給基地防空(3.msr)",
@@ -60,7 +60,8 @@ bool LoadChosenMission(TMainForm& form) {
   auto record = NewMissionRecord();
   try {
     ReadMissionFile(*record, form.MissionFile);
-    LoadMissionWorld(*record);
+    form.TakeMissionStart(
+        LoadMissionWorld(*record, form.SpriteEngine, TMainForm::ListOf(form.ReturnScene), form.Choices.Difficulty));
     return true;
   } catch (const std::exception& e) {
     MessageBox(e.what(), Application().Title, mbOK | mbIconError);
@@ -116,30 +117,30 @@ void CreateMenuBackground(int32_t variant) {
     built = false;
   }
   if (built) {
-    LoadMissionWorld(*record);
+    form.TakeMissionStart(LoadMissionWorld(*record, form.SpriteEngine, TMissionList::Unlisted, form.Choices.Difficulty));
     auto* demo = new TFighter(&form.SpriteEngine);
     demo->TypeCode = 15;
-    demo->Side = 0;
+    demo->Side = PlayerSide;
     demo->X = 2000;
     demo->Y = 2000;
-    demo->Route[0] = TRoutePoint{1, {}, 3000, 3000};
-    demo->Route[1] = TRoutePoint{1, {}, 5000, 5000};
+    demo->Route[0] = TRoutePoint{raMove, {}, 3000, 3000};
+    demo->Route[1] = TRoutePoint{raMove, {}, 5000, 5000};
     demo->PlayerHeading = 0;
     demo->Throttle = 1.0f;
-    CameraTarget = demo;
-    Camera = new TCameraPos(&form.SpriteEngine);
+    form.Flight.CameraTarget = demo;
+    form.Flight.Camera = new TCameraPos(&form.SpriteEngine);
   } else {
-    CameraTarget = nullptr;
-    Camera = nullptr;
-    ScrollBackground = nullptr;
+    form.Flight.CameraTarget = nullptr;
+    form.Flight.Camera = nullptr;
+    form.Flight.ScrollBackground = nullptr;
   }
-  InFlight = false;
-  DemoMode = true;
+  form.Flight.InFlight = false;
+  form.Flight.DemoMode = true;
 }
 
 void TMainForm::EnterTitleMenu() {
   CommonEnter(seqNone);
-  WingmenFollow = false;
+  Flight.WingmenFollow = false;
   AddMenuItem(50, 440, "キャンペーンゲーム(サンプル)", "CAMPAIGN", ikCommand);
   AddMenuItem(400, 440, "シングルミッション", "SINGLE", ikCommand);
   AddMenuItem(600, 440, "終了", "EXIT", ikCommand);
@@ -148,8 +149,8 @@ void TMainForm::EnterTitleMenu() {
 
 void TMainForm::EnterCampaignList() {
   CommonEnter(seqNone);
-  WingmenFollow = false;
-  for (int32_t n = 1; n <= 7; ++n)
+  Flight.WingmenFollow = false;
+  for (int32_t n = 1; n <= CampaignLength; ++n)
     AddMenuItem(100, 1 + 20 * (n - 1), kCampaignCaptions[n - 1], ProgramFolder() + std::to_string(n) + ".cap",
                 CampaignMissionUnlocked(n) ? ikMission : ikLocked);
   AddTitleItem();
@@ -158,7 +159,7 @@ void TMainForm::EnterCampaignList() {
 
 void TMainForm::EnterSingleList() {
   CommonEnter(seqNone);
-  WingmenFollow = false;
+  Flight.WingmenFollow = false;
   // The first column holds 23 items, every further one 22.
   int32_t x = 1, y = 1, i = 0;
   for (const std::string& path : ListMissionFiles(FindFileDirectory)) {
@@ -180,15 +181,15 @@ void TMainForm::EnterBriefing() {
   // The mission was loaded for its texts and start values; its world is not shown here.
   SpriteEngine.Clear();
   StartSequence(seqBriefing);
-  WingmenFollow = false;
+  Flight.WingmenFollow = false;
   AddMenuItem(550, 440, "出撃準備へ", "FIGHTERSELECT", ikCommand);
   CreateMenuBackground(2);
 }
 
 void TMainForm::EnterAircraftSelect() {
   CommonEnter(seqNone);
-  WingmenFollow = false;
-  for (int32_t i = 0; i < 4; ++i) AddMenuItem(1, 1 + 20 * i, AircraftCaptions[i], "", ikAircraft);
+  Flight.WingmenFollow = false;
+  for (int32_t i = 0; i < 4; ++i) AddMenuItem(1, 1 + 20 * i, SelectableAircraft[i].Caption, "", ikAircraft);
   CreateMenuBackground(2);
 }
 

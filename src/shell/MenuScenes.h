@@ -7,15 +7,6 @@ namespace sc {
 
 class TMojiIconSprite;
 
-// The aircraft offered for a sortie, in the order shown; the flight picks the
-// type by these exact captions.
-inline constexpr const char* AircraftCaptions[4] = {
-    "一式戦　隼Ⅰ型",
-    "二式単戦　鍾馗Ⅰ型　乙",
-    "三式戦　飛燕 Ⅰ型　丙",
-    "四式戦　疾風 乙型",
-};
-
 // The click test of one menu item at a point of the drawing surface: the
 // item's measured box, right and bottom edges outside; then the item's
 // request by kind, followed by the fade (an "EXIT" item ends the program at

@@ -2,7 +2,7 @@
 
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/CombatUnit.h"
 #include "world/Effects.h"
 #include "world/Fighter.h"
@@ -13,7 +13,7 @@ namespace sc {
 namespace {
 
 void LoadStill(TImageSprite& s, const char* imageName) {
-  s.StartStill(MainForm->ImageList.Items.Find(imageName));
+  s.StartStill(Game().Picture(imageName));
   s.Collisioned = true;
   s.Visible = true;
   s.SetZ(9);
@@ -34,7 +34,7 @@ void Launch(TImageSprite& p, TMotionRec& m, const TCombatUnit& launcher, long do
   ArmMotion(m, speed, p.X, p.Y, mmFixed, 0);
   m.Bearing = launcher.Motion.Heading;
   LaunchMotion(m, m.PosX, m.PosY, 0, 0, m);
-  MainForm->PlaySoundAt(sound, p.ScreenX(), p.ScreenY());
+  Game().PlaySoundAt(sound, p.ScreenX(), p.ScreenY());
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void TBomb::Advance(int32_t moveCount) {
 }
 
 void TBomb::Render() {
-  if (!MainForm->MapView) TImageSprite::Render();
+  if (!Game().MapView) TImageSprite::Render();
 }
 
 TBomb* DropBomb(const TCombatUnit& launcher) {
@@ -112,7 +112,7 @@ void TRocket::HandleCollision(TSprite* other, bool& done) {
 }
 
 void TRocket::Render() {
-  if (!MainForm->MapView) TImageSprite::Render();
+  if (!Game().MapView) TImageSprite::Render();
 }
 
 TRocket* FireRocket(const TCombatUnit& launcher) {

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/Effects.h"
 #include "world/Fighter.h"
 #include "world/NoFighter.h"
@@ -27,7 +27,7 @@ int32_t GunDamage(int32_t gunType) {
 }
 
 TTama::TTama(TSpriteEngine* parent) : TImageSprite(parent) {
-  SetImage(&MainForm->ImageList.Items.Find("50cal"));
+  SetImage(&Game().Picture("50cal"));
   PixelCheck = false;
   Family = sfTama;
   Collisioned = true;
@@ -35,13 +35,13 @@ TTama::TTama(TSpriteEngine* parent) : TImageSprite(parent) {
 
 void TTama::LoadGun(int32_t gunType) {
   int32_t w = Width, h = Height;
-  SetImage(&MainForm->ImageList.Items.Find(GunName(gunType)));
+  SetImage(&Game().Picture(GunName(gunType)));
   Width = w;
   Height = h;
   Damage = GunDamage(gunType);
 }
 
-void TTama::ReportShot() const { MainForm->PlaySoundAt(Image()->Name, ScreenX(), ScreenY()); }
+void TTama::ReportShot() const { Game().PlaySoundAt(Image()->Name, ScreenX(), ScreenY()); }
 
 void TTama::PrepareFlight() {
   AnimCount = Image() ? Image()->PatternCount() : 0;
@@ -87,7 +87,7 @@ void TTama::Advance(int32_t moveCount) {
     if (Target && RectsTouch(BoundsOf(), Target->BoundsOf())) HitUnit(Target);
   }
   // Only the player's rounds and fragments pay for a scan of the whole world.
-  if (HitsAll || (Owner && Owner == PlayerFighter)) Collision();
+  if (HitsAll || (Owner && Owner == Game().PlayerFighter)) Collision();
   Age += moveCount;
 }
 
@@ -125,14 +125,8 @@ void TTama::HitUnit(TSprite* other) {
 
 void TTama::ApplyHit(TCombatUnit& victim) {
   victim.HitPoints -= Damage;
-  MainForm->PlaySoundAt("kan", ScreenX(), ScreenY());
-  int32_t& score = MainForm->Score;
-  if (victim.Side != 0) {
-    score += Damage;
-  } else {
-    score -= Damage;
-    if (score < 0) score = 0;
-  }
+  Game().PlaySoundAt("kan", ScreenX(), ScreenY());
+  Game().CreditLoss(victim.Side, Damage);
   ShowHitFlash(victim.Z() + 1);
   Dead();
 }
@@ -148,7 +142,7 @@ void TTama::StrikeVictim(TCombatUnit& victim, bool& done) {
     return;
   }
   if (Side == 0) return;
-  MainForm->PlaySoundAt("kan", victim.ScreenX(), victim.ScreenY());
+  Game().PlaySoundAt("kan", victim.ScreenX(), victim.ScreenY());
   victim.HitPoints -= Damage;
   Dead();
   done = true;
@@ -159,7 +153,7 @@ void TTama::StrikeVictim(TCombatUnit& victim, bool& done) {
 void TTama::ShowHitFlash(int32_t z) const { SpawnExplosion(Engine(), X + Width / 2, Y + Height / 2, ekHitFlash, z); }
 
 void TTama::Render() {
-  if (MainForm->MapView || BulletKind == bkProbe) return;
+  if (Game().MapView || BulletKind == bkProbe) return;
   TImageSprite::Render();
 }
 

@@ -1,8 +1,7 @@
 #include "world/CameraAndTerrain.h"
 
-#include "mission/MissionRecord.h"
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/Fighter.h"
 
 namespace sc {
@@ -14,13 +13,13 @@ double CentreOffsetY(const TSprite* t) { return -(t->Y - 240 + t->Height / 2); }
 }  // namespace
 
 TCameraPos::TCameraPos(TSpriteEngine* parent) : TImageSprite(parent) {
-  StartStill(MainForm->ImageList.Items.Find("cross"));
+  StartStill(Game().Picture("cross"));
   Collisioned = false;
   SetZ(100);
   Spare = 0;
-  if (CameraTarget) {
-    X = CentreOffsetX(CameraTarget);
-    Y = CentreOffsetY(CameraTarget);
+  if (Game().CameraTarget) {
+    X = CentreOffsetX(Game().CameraTarget);
+    Y = CentreOffsetY(Game().CameraTarget);
   }
 }
 
@@ -28,12 +27,12 @@ void TCameraPos::Render() {}
 
 void TCameraPos::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);
-  TFighter* t = CameraTarget;
-  if ((!DemoMode && !InFlight) || !t) return;
+  TFighter* t = Game().CameraTarget;
+  if ((!Game().DemoMode && !Game().InFlight) || !t) return;
 
   if (!t->Visible) {
-    CameraTarget = nullptr;
-    if (!DemoMode) return;
+    Game().CameraTarget = nullptr;
+    if (!Game().DemoMode) return;
     TSpriteEngine& world = *Engine();
     int32_t a = world.IndexOf(t);
     if (a < 0) a = 0;
@@ -42,16 +41,16 @@ void TCameraPos::Advance(int32_t moveCount) {
     for (int32_t i = (a + 1) % n; i != a; i = (i + 1) % n) {
       auto* f = As<TFighter>(world[i]);
       if (f && f->Visible) {
-        CameraTarget = f;
+        Game().CameraTarget = f;
         Dead();
-        Camera = new TCameraPos(&world);
+        Game().Camera = new TCameraPos(&world);
         return;
       }
     }
     return;
   }
 
-  if (MainForm->DebugView) {
+  if (Game().DebugView) {
     X = CentreOffsetX(t);
     Y = CentreOffsetY(t);
     Engine()->X = X;
@@ -59,7 +58,7 @@ void TCameraPos::Advance(int32_t moveCount) {
     return;
   }
 
-  if (t == PlayerFighter) {
+  if (t == Game().PlayerFighter) {
     if (t->Turning || Motion.Travelled != MotionArrived) {
       // Glide to the look-ahead point a little faster than the aircraft flies.
       Motion.Speed = static_cast<long double>(t->BaseSpeed) * t->Throttle + 0.05L;
@@ -88,18 +87,18 @@ void TCameraPos::Advance(int32_t moveCount) {
   Age += moveCount;
 }
 
-void TScrollBackground::Advance(int32_t) { Visible = !MainForm->MapView; }
+void TScrollBackground::Advance(int32_t) { Visible = !Game().MapView; }
 
-TScrollBackground* CreateTerrain(TSpriteEngine* world, const TMissionRecord& record) {
+TScrollBackground* CreateTerrain(TSpriteEngine* world, const uint8_t (&grid)[TerrainGridSize * TerrainGridSize]) {
   auto* terrain = new TScrollBackground(world);
-  ScrollBackground = terrain;
-  terrain->SetMapSize(30, 30);
-  terrain->Image = &MainForm->ImageList.Items.Find("MAP");
+  Game().ScrollBackground = terrain;
+  terrain->SetMapSize(TerrainGridSize, TerrainGridSize);
+  terrain->Image = &Game().Picture("MAP");
   // A code the tiles do not reach shows open sea (code 0).
   int32_t tiles = terrain->Image->PatternCount();
-  for (int32_t x = 0; x < 30; ++x)
-    for (int32_t y = 0; y < 30; ++y) {
-      int32_t code = record.Terrain[x * 30 + y];
+  for (int32_t x = 0; x < TerrainGridSize; ++x)
+    for (int32_t y = 0; y < TerrainGridSize; ++y) {
+      int32_t code = grid[x * TerrainGridSize + y];
       terrain->SetCell(x, y, code < tiles ? code : 0);
     }
   terrain->X = 0;

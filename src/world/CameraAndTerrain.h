@@ -5,11 +5,12 @@
 
 namespace sc {
 
-struct TMissionRecord;
+// Columns and rows of a mission's terrain grid: 30 cells of 1500 px span the operation area.
+inline constexpr int32_t TerrainGridSize = 30;
 
 class TCameraPos : public TImageSprite {
 public:
-  // Starts centred on CameraTarget, which the caller sets first.
+  // Starts centred on the camera target, which the caller sets first.
   explicit TCameraPos(TSpriteEngine* parent);
   void Render() override;
   void Advance(int32_t moveCount) override;
@@ -27,8 +28,8 @@ public:
   int32_t Spare = 0;
 };
 
-// The terrain of a mission: a tiled 30 x 30 grid of "MAP" cells from its record,
-// kept in ScrollBackground.
-TScrollBackground* CreateTerrain(TSpriteEngine* world, const TMissionRecord& record);
+// The terrain of a mission: a tiled grid of "MAP" cells, cell (x, y) at x * 30 + y,
+// kept as the context's ScrollBackground.
+TScrollBackground* CreateTerrain(TSpriteEngine* world, const uint8_t (&grid)[TerrainGridSize * TerrainGridSize]);
 
 }  // namespace sc

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "mission/MissionRecord.h"
 #include "platform/Sprites.h"
 #include "world/DDUtls.h"
 #include "world/GunTables.h"
 #include "world/SpriteFamily.h"
+#include "world/UnitSlot.h"
 
 namespace sc {
 

@@ -1,11 +1,13 @@
 #include "world/Effects.h"
 
+#include <strings.h>
+
 #include <numbers>
 
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/Bullets.h"
 #include "world/Fighter.h"
 #include "world/NoFighter.h"
@@ -20,14 +22,14 @@ constexpr int32_t FragmentCount = 12;
 // --- TExplosion --------------------------------------------------------------
 
 TExplosion::TExplosion(TSpriteEngine* parent) : TImageSprite(parent) {
-  StartStill(MainForm->ImageList.Items.Find("Explosion"));
+  StartStill(Game().Picture("Explosion"));
   AnimSpeed = 0.012;
   SetZ(8);
 }
 
 TExplosion* SpawnExplosion(TSpriteEngine* engine, double centreX, double centreY, uint8_t kind, int32_t z) {
   auto* e = new TExplosion(engine);
-  if (kind == ekHitFlash) e->SetImage(&MainForm->ImageList.Items.Find("explosion_s"));
+  if (kind == ekHitFlash) e->SetImage(&Game().Picture("explosion_s"));
   e->ExplosionKind = kind;
   e->X = centreX - e->Width / 2;
   e->Y = centreY - e->Height / 2;
@@ -49,9 +51,9 @@ void TExplosion::Advance(int32_t moveCount) {
     Blast();
     if (ExplosionKind == ekFlak || ExplosionKind == ekRocket) ThrowFragments();
     if (ExplosionKind == ekBomb)
-      MainForm->PlaySoundAt("baku", ScreenX(), ScreenY());
+      Game().PlaySoundAt("baku", ScreenX(), ScreenY());
     else if (ExplosionKind == ekRocket || ExplosionKind == ekShellBurst)
-      MainForm->PlaySoundAt("explosion", ScreenX(), ScreenY());
+      Game().PlaySoundAt("explosion", ScreenX(), ScreenY());
     Phase = 1;
   } else if (Phase == 1 && Age > Lifetime) {
     Dead();
@@ -98,13 +100,13 @@ void TExplosion::ThrowFragments() {
 }
 
 void TExplosion::Render() {
-  if (!MainForm->MapView) TImageSprite::Render();
+  if (!Game().MapView) TImageSprite::Render();
 }
 
 // --- TSmoke ------------------------------------------------------------------
 
 TSmoke::TSmoke(TSpriteEngine* parent) : TImageSprite(parent) {
-  TPictureCollectionItem& image = MainForm->ImageList.Items.Find("Smoke");
+  TPictureCollectionItem& image = Game().Picture("Smoke");
   SetImage(&image);
   AnimCount = image.PatternCount();
   AnimLooped = true;
@@ -116,7 +118,7 @@ TSmoke::TSmoke(TSpriteEngine* parent) : TImageSprite(parent) {
 TSmoke* EmitSmoke(const TSprite& source, long double headingDeg, long double speed, int32_t z, const char* image) {
   auto* p = new TSmoke(source.Engine());
   if (image) {
-    TPictureCollectionItem& picture = MainForm->ImageList.Items.Find(image);
+    TPictureCollectionItem& picture = Game().Picture(image);
     p->SetImage(&picture);
     p->AnimCount = picture.PatternCount();
     p->AnimLooped = true;
@@ -145,7 +147,7 @@ void TSmoke::Advance(int32_t moveCount) {
 }
 
 void TSmoke::Render() {
-  if (!MainForm->MapView) TImageSprite::Render();
+  if (!Game().MapView) TImageSprite::Render();
 }
 
 // --- TJIB --------------------------------------------------------------------
@@ -174,15 +176,33 @@ void TJIB::Advance(int32_t moveCount) {
 }
 
 void TJIB::Render() {
-  if (!MainForm->MapView) TImageSprite::Render();
+  if (!Game().MapView) TImageSprite::Render();
 }
 
-void SpawnDebris(const std::string& imageName, int32_t x, int32_t y) {
-  TPictureCollectionItem& image = MainForm->ImageList.Items.Find(imageName);
+void CutDebrisPictures(TPictureCollection& pictures) {
+  int32_t existing = pictures.Count();
+  for (int32_t i = 0; i < existing; ++i) {
+    TPictureCollectionItem& src = pictures[i];
+    bool cut = false;
+    for (const char* name : PicturesCutIntoDebris) cut = cut || strcasecmp(src.Name.c_str(), name) == 0;
+    if (!cut) continue;
+    int32_t pw = src.PatternWidth() / (3 + Random(3));
+    int32_t ph = src.PatternHeight() / (5 + Random(3));
+    TPictureCollectionItem& copy = pictures.Add();
+    copy.Name = src.Name + "_JIB";
+    copy.AssignPicture(src);
+    copy.SystemMemory = false;
+    copy.SetPatternWidth(pw);
+    copy.SetPatternHeight(ph);
+  }
+}
+
+void SpawnDebris(TSpriteEngine* world, const std::string& imageName, int32_t x, int32_t y) {
+  TPictureCollectionItem& image = Game().Picture(imageName);
   int32_t n = image.PatternCount();
   if (n < 1) return;
   for (int32_t i = 0; i < n; ++i) {
-    auto* piece = new TJIB(&MainForm->SpriteEngine);
+    auto* piece = new TJIB(world);
     piece->SetImage(&image);
     piece->AnimCount = n;
     piece->AnimLooped = false;

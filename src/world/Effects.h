@@ -8,6 +8,8 @@
 
 namespace sc {
 
+class TPictureCollection;
+
 // What an explosion is; the kind decides its picture, blast and fragments.
 enum TExplosionKind : uint8_t {
   ekHitFlash = 0,    // small flash where a round struck
@@ -65,8 +67,13 @@ public:
   float AccelX = 0, AccelY = 0;  // change of velocity per 1000 ms
 };
 
+// The pictures whose debris the archive leaves to the game, which cuts a copy
+// of each into pieces of a random size at start-up, named "<name>_JIB".
+inline constexpr const char* PicturesCutIntoDebris[] = {"bottle", "Fletcher", "Dam"};
+void CutDebrisPictures(TPictureCollection& pictures);
+
 // Breaks the picture imageName into one falling piece per pattern, laid where
 // the patterns lie when the picture's top-left is at (x, y).
-void SpawnDebris(const std::string& imageName, int32_t x, int32_t y);
+void SpawnDebris(TSpriteEngine* world, const std::string& imageName, int32_t x, int32_t y);
 
 }  // namespace sc

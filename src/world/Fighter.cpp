@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "launcher/LauncherState.h"
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/BombsAndRockets.h"
 #include "world/Bullets.h"
 #include "world/CameraAndTerrain.h"
 #include "world/Effects.h"
+#include "world/HqMessages.h"
 
 namespace sc {
 
@@ -58,13 +58,19 @@ int32_t RoundI(long double v) { return static_cast<int32_t>(Round(v)); }
 
 }  // namespace
 
+uint8_t AircraftType(const std::string& caption) {
+  for (const TSelectableAircraft& a : SelectableAircraft)
+    if (caption == a.Caption) return a.TypeCode;
+  return HayabusaType;
+}
+
 const TFighterType& FighterType(int32_t typeCode) {
   if (typeCode < 0 || typeCode >= FighterTypeCount) typeCode = HayabusaType;
   return FighterTypes[typeCode];
 }
 
 TFighter::TFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
-  StartStill(MainForm->ImageList.Items.Find("hayabusa"));
+  StartStill(Game().Picture("hayabusa"));
   Family = sfFighter;
   Collisioned = true;
   SetZ(10);
@@ -78,8 +84,10 @@ TFighter::~TFighter() { ForgetMe(); }
 // aircraft; while the developer view freezes them they cannot, so a freed
 // aircraft also clears the references to it that fighters hold.
 void TFighter::ForgetMe() {
-  if (PlayerFighter == this) PlayerFighter = nullptr;
-  if (CameraTarget == this) CameraTarget = nullptr;
+  if (TWorldContext* game = CurrentGame()) {
+    if (game->PlayerFighter == this) game->PlayerFighter = nullptr;
+    if (game->CameraTarget == this) game->CameraTarget = nullptr;
+  }
   TSpriteEngine* world = Engine();
   if (!world) return;
   for (int32_t i = 0; i < world->Count(); ++i) {
@@ -96,23 +104,23 @@ int32_t TFighter::ScoreValue() const { return RoundI(static_cast<long double>(Ba
 
 void TFighter::SetUpFighterType() {
   const TFighterType& type = FighterType(TypeCode);
-  TPictureCollectionItem& image = MainForm->ImageList.Items.Find(type.Image);
+  TPictureCollectionItem& image = Game().Picture(type.Image);
   SetImage(&image);
   AnimCount = image.PatternCount();
-  HitPoints = type.HitPoints[std::min<int32_t>(Launcher().Difficulty, 2)];
+  HitPoints = type.HitPoints[std::min<int32_t>(Game().Difficulty, 2)];
   BaseSpeed = type.BaseSpeed;
   TurnDeg = type.TurnDeg;
   if (type.PlayerLoad) {
-    Rockets = MainForm->PlayerRockets;
-    Bombs = MainForm->PlayerBombs;
+    Rockets = Game().Loadout.Rockets;
+    Bombs = Game().Loadout.Bombs;
   }
   std::vector<TPoint> muzzles(type.Muzzles.begin(), type.Muzzles.begin() + type.GunCount);
   GunTable = std::make_unique<TFrontGunPosClass>(type.GunType, type.Interval, Width, type.GunCount,
-                                                 type.PlayerAmmo ? MainForm->PlayerGunAmmo : RoundsPerGun, muzzles);
+                                                 type.PlayerAmmo ? Game().Loadout.GunRounds : RoundsPerGun, muzzles);
   SmokesWhenHit = true;
   AnimPos = AngleToFrame(AnimCount, HeadingDeg);
   // Computer-flown aircraft keep a blank record, heading east, until their first leg.
-  if (this == PlayerFighter) {
+  if (this == Game().PlayerFighter) {
     ArmMotion(Motion, static_cast<long double>(BaseSpeed) * Throttle, X, Y, mmFixed, 0, Pi * TurnDeg / 180);
     Motion.Bearing = PlayerHeading / 180.0L * Pi;
     LaunchMotion(Motion, RoundI(X), RoundI(Y), 0, 0, Motion);
@@ -131,15 +139,15 @@ void TFighter::Advance(int32_t moveCount) {
       RemoveFromPlay();
     return;
   }
-  if (MainForm->DebugView) {
-    if (this == PlayerFighter) DebugMove();
+  if (Game().DebugView) {
+    if (this == Game().PlayerFighter) DebugMove();
     return;
   }
   TImageSprite::Advance(moveCount);
   RefreshCentre();
-  if (Random(60) == 0 && Side == 0 && State >= 0) EngagementScan();
+  if (Random(60) == 0 && Side == 0 && State >= fsStart) EngagementScan();
 
-  if (State >= 0 && SmokesWhenHit && HitPoints <= 20 && SmokeTimer > 30) {
+  if (State >= fsStart && SmokesWhenHit && HitPoints <= 20 && SmokeTimer > 30) {
     SmokeTimer = 0;
     EmitDamageSmoke();
   } else {
@@ -148,20 +156,20 @@ void TFighter::Advance(int32_t moveCount) {
 
   if (ClimbState == 0 && Firing) {
     FireGuns(moveCount);
-  } else if (this != PlayerFighter && ClimbState == 0 && FireTimer > 300) {
+  } else if (this != Game().PlayerFighter && ClimbState == 0 && FireTimer > 300) {
     FireTimer = 0;
     LaunchProbe();
   }
 
-  if (this == PlayerFighter)
+  if (this == Game().PlayerFighter)
     PlayerControl(moveCount);
   else
     AIControl(moveCount);
 
-  if (State == -1) Explode();
-  if (State >= 0) Formation->Update(this, HeadingRow(Trunc(Motion.HeadingDeg)), Throttle);
+  if (State == fsShotDown) Explode();
+  if (State >= fsStart) Formation->Update(this, HeadingRow(Trunc(Motion.HeadingDeg)), Throttle);
   RefreshAimPoint();
-  if (HitPoints <= 0) State = -1;
+  if (HitPoints <= 0) State = fsShotDown;
   // Only the player's side looks for enemy rounds itself; a climbing aircraft is out of reach.
   if (Side == 0 && ClimbState == 0) Collision();
   StepClimb();
@@ -171,12 +179,11 @@ void TFighter::Advance(int32_t moveCount) {
 
 // Developer view: the direction inputs move the player's aircraft directly.
 void TFighter::DebugMove() {
-  TDXInput& input = MainForm->DXInput;
-  input.Update();
-  if (input.Has(isLeft)) X -= 10;
-  if (input.Has(isRight)) X += 10;
-  if (input.Has(isUp)) Y -= 10;
-  if (input.Has(isDown)) Y += 10;
+  TPoint nudge = Game().DeveloperNudge();
+  if (nudge.x < 0) X -= 10;
+  if (nudge.x > 0) X += 10;
+  if (nudge.y < 0) Y -= 10;
+  if (nudge.y > 0) Y += 10;
 }
 
 void TFighter::RefreshAimPoint() {
@@ -228,33 +235,34 @@ void TFighter::PlayerControl(int32_t moveCount) {
   AnimPos = AngleToFrame(AnimCount, PlayerHeading);
 }
 
-void FighterKeyCommand(TFighter* fighter, int32_t key, bool pressed) {
-  if (!fighter || MainForm->DebugView) return;
+void FighterCommand(TFighter* fighter, TPlayerCommand command, bool pressed) {
+  if (!fighter || Game().DebugView) return;
   TFighter& f = *fighter;
   auto setThrottle = [&f](long double throttle) {
     f.Throttle = static_cast<float>(throttle);
     f.Motion.Speed = static_cast<long double>(f.BaseSpeed) * f.Throttle;
-    if (&f == PlayerFighter && Camera) Camera->Motion.Speed = static_cast<long double>(f.BaseSpeed) * f.Throttle + 0.05L;
+    if (&f == Game().PlayerFighter && Game().Camera) Game().Camera->Motion.Speed = static_cast<long double>(f.BaseSpeed) * f.Throttle + 0.05L;
   };
-  switch (key) {
-    case 37: f.KeyLeft = pressed; break;
-    case 39: f.KeyRight = pressed; break;
-    case 32: f.KeyFire = pressed; break;
-    case 38: setThrottle(std::min(f.Throttle + 0.1L, 1.0L)); break;
-    case 40: setThrottle(std::max(f.Throttle - 0.1L, 0.5L)); break;
-    case 66:
+  using enum TPlayerCommand;
+  switch (command) {
+    case TurnLeft: f.KeyLeft = pressed; break;
+    case TurnRight: f.KeyRight = pressed; break;
+    case Guns: f.KeyFire = pressed; break;
+    case ThrottleUp: setThrottle(std::min(f.Throttle + 0.1L, 1.0L)); break;
+    case ThrottleDown: setThrottle(std::max(f.Throttle - 0.1L, 0.5L)); break;
+    case Bomb:
       if (f.ClimbState == 0 && f.Bombs > 0) {
         DropBomb(f);
         f.Bombs -= 1;
       }
       break;
-    case 86:
+    case Rocket:
       if (f.ClimbState == 0 && f.Rockets > 0) {
         FireRocket(f);
         f.Rockets -= 1;
       }
       break;
-    case 67:
+    case EvasiveClimb:
       if (f.ClimbCharge >= 5000) {
         f.ClimbState = 1;
         f.ClimbCharge = 0;
@@ -272,7 +280,7 @@ void TFighter::FireGuns(int32_t moveCount) {
     if (!GunTable->ShouldFire(g, moveCount)) continue;
     auto* round = new TTama(Engine());
     round->Owner = this;
-    if (this != PlayerFighter && Target) round->Target = Target;
+    if (this != Game().PlayerFighter && Target) round->Target = Target;
     TPoint muzzle = GunTable->Muzzle(g, h);
     round->X = X + muzzle.x - round->Width / 2;
     round->Y = Y + muzzle.y - round->Height / 2;
@@ -293,48 +301,41 @@ void TFighter::HandleCollision(TSprite* other, bool& done) {
 }
 
 void TFighter::Explode() {
-  int32_t& score = MainForm->Score;
-  if (Side != 0) {
-    score += ScoreValue();
-  } else {
-    score -= ScoreValue();
-    if (score < 0) score = 0;
-  }
-  MainForm->PlaySoundAt("Explosion", ScreenX(), ScreenY());
-  SpawnDebris(Image()->Name + "_JIB", RoundI(X), RoundI(Y));
+  Game().CreditLoss(Side, ScoreValue());
+  Game().PlaySoundAt("Explosion", ScreenX(), ScreenY());
+  SpawnDebris(Engine(), Image()->Name + "_JIB", RoundI(X), RoundI(Y));
   // Still collides until removed, so the player's rounds can strike the wreck.
   Visible = false;
 }
 
 void TFighter::RemoveFromPlay() {
-  if (this == PlayerFighter) HandOverPlayerRole();
+  if (this == Game().PlayerFighter) HandOverPlayerRole();
   GunTable.reset();
   Formation.reset();
   Dead();
 }
 
 void TFighter::HandOverPlayerRole() {
-  InFlight = false;
+  Game().InFlight = false;
   TSpriteEngine& world = *Engine();
   for (int32_t i = 0; i < world.Count(); ++i) {
     auto* f = As<TFighter>(world[i]);
-    if (!f || !f->Visible || f == PlayerFighter || f->Side != 0) continue;
-    PlayerFighter = f;
-    InFlight = true;
-    CameraTarget = f;
+    if (!f || !f->Visible || f == Game().PlayerFighter || f->Side != 0) continue;
+    Game().PlayerFighter = f;
+    Game().InFlight = true;
+    Game().CameraTarget = f;
     ArmMotion(f->Motion, f->Motion.Speed, f->X, f->Y, mmFixed, 0, f->Motion.TurnRate);
     LaunchMotion(f->Motion, f->Motion.PosX, f->Motion.PosY, 0, 0, f->Motion);
-    if (Camera) Camera->Dead();
-    Camera = new TCameraPos(&world);
+    if (Game().Camera) Game().Camera->Dead();
+    Game().Camera = new TCameraPos(&world);
     return;
   }
-  MainForm->HqMessage = "司令部：飛行隊が全滅した。作戦を中止する。";
-  MainForm->HqMessageAge = 0;
-  MainForm->AbortPending = true;
+  Game().SayHq(hq::SquadronLost);
+  Game().AbortMission();
 }
 
 void TFighter::Render() {
-  if (MainForm->MapView) return;
+  if (Game().MapView) return;
   if (ClimbState == 0) {
     TImageSprite::Render();
     return;

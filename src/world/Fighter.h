@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "mission/KindCatalogue.h"
 #include "world/CombatUnit.h"
+#include "world/WorldContext.h"
 
 namespace sc {
 
@@ -25,6 +25,32 @@ struct TFighterType {
 // The row of a type code; codes beyond the table fly as the hayabusa they were created as.
 const TFighterType& FighterType(int32_t typeCode);
 
+// What a fighter is doing: its route, a leg of it, a target.
+enum TFighterState : int32_t {
+  fsShotDown = -1,
+  fsStart = 0,
+  fsReadRoute = 10,  // acts on the current route point
+  fsOnLeg = 11,      // flies toward it, or in formation
+  fsNextPoint = 12,
+  fsTargetAssigned = 20,
+  fsPursuit = 21,
+};
+
+// The aircraft the player may choose, in the order the selection shows them;
+// the flight picks the type by these exact captions.
+struct TSelectableAircraft {
+  const char* Caption;
+  uint8_t TypeCode;
+};
+inline constexpr TSelectableAircraft SelectableAircraft[4] = {
+    {"一式戦　隼Ⅰ型", 15},
+    {"二式単戦　鍾馗Ⅰ型　乙", 11},
+    {"三式戦　飛燕 Ⅰ型　丙", 16},
+    {"四式戦　疾風 乙型", 10},
+};
+// The type of a caption of the selection; anything else flies the hayabusa.
+uint8_t AircraftType(const std::string& caption);
+
 class TFighter : public TCombatUnit {
 public:
   explicit TFighter(TSpriteEngine* parent);
@@ -37,7 +63,7 @@ public:
 
   // The per-type set-up the first Advance runs.
   void SetUpFighterType();
-  // The player's flying, for PlayerFighter.
+  // The player's flying, for the player's aircraft.
   void PlayerControl(int32_t moveCount);
   // The computer's flying, for every other fighter.
   void AIControl(int32_t moveCount);
@@ -54,7 +80,7 @@ public:
   int32_t Bombs = 0;
   int32_t AimPointX = 0, AimPointY = 0;  // screen point ahead of the nose
   int32_t BombTimer = 20000;
-  int32_t State = 0;  // behaviour state; -1 = shot down
+  int32_t State = fsStart;  // a TFighterState
   float ClimbScale = 1.0f;
   std::unique_ptr<TFormationPosClass> Formation;
   bool Turning = false;
@@ -83,9 +109,8 @@ private:
   void FollowMotion();
 };
 
-// The player's commands, by virtual-key code: 32 guns, 37/39 turn (held), 38/40
-// throttle, 66 "B" bomb, 86 "V" rocket, 67 "C" evasive climb. Ignored in the
-// developer view.
-void FighterKeyCommand(TFighter* fighter, int32_t key, bool pressed);
+// A command of the player's to an aircraft: turns and guns held while pressed
+// is true, the others once a press. Ignored in the developer view.
+void FighterCommand(TFighter* fighter, TPlayerCommand command, bool pressed);
 
 }  // namespace sc

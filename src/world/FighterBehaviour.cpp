@@ -4,10 +4,11 @@
 
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/BombsAndRockets.h"
 #include "world/Bullets.h"
 #include "world/Fighter.h"
+#include "world/HqMessages.h"
 #include "world/NoFighter.h"
 
 namespace sc {
@@ -29,27 +30,27 @@ TRect Grown(TRect r, int32_t by) { return {r.Left - by, r.Top - by, r.Right + by
 
 void TFighter::AIControl(int32_t moveCount) {
   switch (State) {
-    case 0: State = 10; break;
-    case 10: ActOnRoutePoint(); break;
-    case 11:
-      if (Side == 0 && MainForm->WingmenFollow)
+    case fsStart: State = fsReadRoute; break;
+    case fsReadRoute: ActOnRoutePoint(); break;
+    case fsOnLeg:
+      if (Side == 0 && Game().WingmenFollow)
         FlyFormation(moveCount);
       else
         FlyRoute(moveCount);
       break;
-    case 12:
+    case fsNextPoint:
       RouteIndex += 1;
-      State = 10;
+      State = fsReadRoute;
       break;
-    case 20:
+    case fsTargetAssigned:
       if (Target) {
         ArmHomingLeg(RoundI(Target->X), RoundI(Target->Y), 1.0f);
-        State = 21;
+        State = fsPursuit;
       } else {
-        State = 10;
+        State = fsReadRoute;
       }
       break;
-    case 21: Pursue(moveCount); break;
+    case fsPursuit: Pursue(moveCount); break;
     default: break;
   }
 }
@@ -66,23 +67,21 @@ void TFighter::ActOnRoutePoint() {
   if (RouteIndex < 0 || RouteIndex >= RoutePointCount) return;
   const TRoutePoint& p = Route[RouteIndex];
   switch (p.Action) {
-    case 0: RouteIndex = 0; break;
-    case 1:
+    case raLoop: RouteIndex = 0; break;
+    case raMove:
       ArmHomingLeg(p.X, p.Y, 0.7f);
-      State = 11;
+      State = fsOnLeg;
       break;
-    case 2:
-      MainForm->HqMessage = "司令部：敵部隊が目標地点に到達。作戦を中止せよ。";
-      MainForm->HqMessageAge = 0;
-      MainForm->AbortPending = true;
-      State = 12;
+    case raObjectiveReached:
+      Game().SayHq(hq::ObjectiveReached);
+      Game().AbortMission();
+      State = fsNextPoint;
       break;
-    case 6:
-      MainForm->HqMessage = "メッセージ";
-      MainForm->HqMessageAge = 0;
-      State = 12;
+    case raMessage:
+      Game().SayHq(hq::RouteMessage);
+      State = fsNextPoint;
       break;
-    case 7: State = -1; break;
+    case raDestroy: State = fsShotDown; break;
     default: break;
   }
 }
@@ -100,7 +99,7 @@ void TFighter::FlyRoute(int32_t moveCount) {
   FollowMotion();
   Throttle = 0.7f;
   TRect square{p.X - ArrivalReach, p.Y - ArrivalReach, p.X + ArrivalReach, p.Y + ArrivalReach};
-  if (RectsTouch(square, Bounds(RoundI(X), RoundI(Y), Width, Height))) State = 12;
+  if (RectsTouch(square, Bounds(RoundI(X), RoundI(Y), Width, Height))) State = fsNextPoint;
 }
 
 // No arrival test: the route waits while the wingman follows. The throttle is
@@ -113,7 +112,7 @@ void TFighter::FlyFormation(int32_t moveCount) {
 void TFighter::Pursue(int32_t moveCount) {
   auto* target = As<TCombatUnit>(Target);
   if (!target) {
-    State = 10;
+    State = fsReadRoute;
     Target = nullptr;
     return;
   }
@@ -137,7 +136,7 @@ void TFighter::Pursue(int32_t moveCount) {
       PointDistance(RoundI(X), RoundI(Y), RoundI(target->X), RoundI(target->Y)) <= PursuitRange)
     return;
   // Lost, or too far: back to the route at the current point.
-  State = 10;
+  State = fsReadRoute;
   Target = nullptr;
 }
 
@@ -149,32 +148,32 @@ void TFighter::EngagementScan() {
       if (f->Side != 0) {
         if (!RectsTouch(zone, f->BoundsOf())) return false;
         // Only aircraft flying a leg are pulled into combat.
-        if (f->EngagesFighters && f->State == 11) {
+        if (f->EngagesFighters && f->State == fsOnLeg) {
           f->Target = this;
-          f->State = 20;
+          f->State = fsTargetAssigned;
         }
-        if (EngagesFighters && State == 11) {
+        if (EngagesFighters && State == fsOnLeg) {
           Target = f;
-          State = 20;
+          State = fsTargetAssigned;
         }
-      } else if (this == PlayerFighter && f != this) {
+      } else if (this == Game().PlayerFighter && f != this) {
         Formation->Join(f);
       }
     } else if (auto* u = As<TnoFighter>(s)) {
       if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) return false;
-      if (u->EngagesFighters && u->GunState == 0) {
+      if (u->EngagesFighters && u->GunState == gsNoTarget) {
         u->Target = this;
-        u->GunState = 1;
+        u->GunState = gsPause;
       }
-      if (EngagesGround && State == 11) {
+      if (EngagesGround && State == fsOnLeg) {
         Target = u;
-        State = 20;
+        State = fsTargetAssigned;
       }
     }
     return false;
   };
   TSpriteEngine& world = *Engine();
-  if (this == PlayerFighter) {
+  if (this == Game().PlayerFighter) {
     // The leader gathers its own side's aircraft into the formation, near or far.
     for (int32_t i = 0; i < world.Count(); ++i) visit(world[i]);
   } else {
@@ -186,7 +185,7 @@ void TFighter::EngagementScan() {
 // aircraft open fire.
 void TFighter::LaunchProbe() {
   auto* probe = new TTama(Engine());
-  probe->SetImage(&MainForm->ImageList.Items.Find("cross"));
+  probe->SetImage(&Game().Picture("cross"));
   probe->Owner = this;
   probe->Target = Target;
   probe->X = CentreX - probe->Width / 2;

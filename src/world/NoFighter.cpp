@@ -2,12 +2,12 @@
 
 #include <numbers>
 
-#include "mission/KindCatalogue.h"
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/Bullets.h"
 #include "world/Effects.h"
+#include "world/HqMessages.h"
 
 namespace sc {
 
@@ -18,68 +18,46 @@ using enum THeavyWeapon;
 // One row per type code. Speeds are the single-precision values the types store.
 const TUnitTypeRow UnitTypes[NoFighterTypeCount] = {
     // Body, turret, offset, hit points, speed, turn, pause, burst, gun type, gun points, rounds, interval,
-    // faces heading, Z, heavy weapon
-    {"C47", nullptr, 0, 0, 50, 0.23f, 1.0f, 0, -1, 1, {}, 500, 70, true, 10, None},
+    // faces heading, Z, heavy weapon, early heading patterns
+    {"C47", nullptr, 0, 0, 50, 0.23f, 1.0f, 0, -1, 1, {}, 500, 70, true, 10, None, 0},
     {"burenimu", nullptr, 0, 0, 80, 0.27f, 0.6f, 4000, 600, 0, {{86, 59}, {76, 59}, {66, 59}, {56, 59}}, 1000, 90,
-     true, 10, Bombs},
+     true, 10, Bombs, 0},
     {"b17", nullptr, 0, 0, 150, 0.25f, 0.6f, 4000, 2000, 1,
-     {{177, 110}, {167, 110}, {157, 110}, {147, 110}, {137, 110}, {127, 110}}, 1000, 120, true, 10, Bombs},
+     {{177, 110}, {167, 110}, {157, 110}, {147, 110}, {137, 110}, {127, 110}}, 1000, 120, true, 10, Bombs, 0},
     {"b24", nullptr, 0, 0, 180, 0.308085f, 0.6f, 4000, 1000, 1, {{157, 123}, {147, 123}, {137, 123}, {127, 123}},
-     1000, 150, true, 10, Bombs},
-    {"donryu", nullptr, 0, 0, 140, 0.28f, 0.6f, 3000, 1000, 2, {{92, 75}}, 2000, 60, true, 10, Bombs},
+     1000, 150, true, 10, Bombs, 0},
+    {"donryu", nullptr, 0, 0, 140, 0.28f, 0.6f, 3000, 1000, 2, {{92, 75}}, 2000, 60, true, 10, Bombs, 0},
     {"kyukyu", nullptr, 0, 0, 100, 0.29f, 0.6f, 3000, 1000, 0, {{54, 72}, {58, 72}, {84, 72}, {105, 72}}, 1000, 120,
-     true, 10, Bombs},
-    {"b29", nullptr, 0, 0, 200, 0.3735936f, 1.0f, 2000, 3000, 2, {{145, 166}, {232, 167}}, 1000, 90, true, 10, Bombs},
-    {"M3_dai", "M3_hou", 20, 20, 150, 0.08f, 3, 4000, 500, 1, {}, 500, 70, true, 0, MainGun},
-    {"97t_dai", "97t_hou", 34, 31, 100, 0.08f, 3, 4000, 500, 1, {{55, 58}}, 500, 70, true, 0, MainGun},
-    {"m4_dai", "m4_hou", 12, 7, 200, 0.08f, 3, 4000, 500, 1, {{79, 77}}, 500, 70, true, 0, MainGun},
-    {"t34_dai", "t34_hou", 1, 0, 200, 0.075f, 3, 4000, 500, 1, {{85, 75}}, 500, 70, true, 0, MainGun},
-    {"37mm_dai", "37mm_hou", 1, -9, 100, 0, 3, 0, 500, 2, {{128, 67}}, 500, 100, false, 0, None},
-    {"75mm_dai", "75mm_hou", -34, -31, 100, 0, 3, 0, -1, 2, {{104, 37}}, 500, 100, false, 0, Flak},
+     true, 10, Bombs, 0},
+    {"b29", nullptr, 0, 0, 200, 0.3735936f, 1.0f, 2000, 3000, 2, {{145, 166}, {232, 167}}, 1000, 90, true, 10, Bombs, 0},
+    {"M3_dai", "M3_hou", 20, 20, 150, 0.08f, 3, 4000, 500, 1, {}, 500, 70, true, 0, MainGun, 0},
+    {"97t_dai", "97t_hou", 34, 31, 100, 0.08f, 3, 4000, 500, 1, {{55, 58}}, 500, 70, true, 0, MainGun, 0},
+    {"m4_dai", "m4_hou", 12, 7, 200, 0.08f, 3, 4000, 500, 1, {{79, 77}}, 500, 70, true, 0, MainGun, 0},
+    {"t34_dai", "t34_hou", 1, 0, 200, 0.075f, 3, 4000, 500, 1, {{85, 75}}, 500, 70, true, 0, MainGun, 0},
+    {"37mm_dai", "37mm_hou", 1, -9, 100, 0, 3, 0, 500, 2, {{128, 67}}, 500, 100, false, 0, None, 0},
+    {"75mm_dai", "75mm_hou", -34, -31, 100, 0, 3, 0, -1, 2, {{104, 37}}, 500, 100, false, 0, Flak, 0},
     {"m16_dai", "m16_hou", 56, 56, 30, 0.08f, 3, 0, 500, 1, {{93, 64}, {98, 67}, {92, 86}, {98, 88}}, 1000, 100, true,
-     0, None},
-    {"M3_dai", "M3_hou", 20, 20, 150, 0.08f, 3, 4000, 500, 1, {}, 500, 70, true, 0, MainGun},
-    {"Track", nullptr, 0, 0, 20, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None},
-    {"dump", nullptr, 0, 0, 20, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None},
-    {"jp_lorry", nullptr, 0, 0, 20, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None},
-    {"m3ht", nullptr, 0, 0, 30, 0.08f, 3, 2000, 1000, 1, {{57, 47}}, 500, 70, true, 0, None},
-    {"Lorry", nullptr, 0, 0, 10, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None},
-    {"tractor", nullptr, 0, 0, 30, 0.08f, 3, 2000, 150, 1, {}, 500, 70, true, 0, None},
-    {"Fletcher", nullptr, 0, 0, 150, 0, 0, 4000, 500, 1, {}, 500, 70, false, 0, None},
-    {"AAGun", nullptr, 0, 0, 50, 0, 0, 4000, 300, 1, {}, 500, 70, false, 0, None},
-    {"155mm", nullptr, 0, 0, 100, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
-    {"25pound", nullptr, 0, 0, 50, 0, 0, 0, -1, 1, {}, 500, 70, true, 0, MainGun},
-    {"tent", nullptr, 0, 0, 10, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
-    {"Fuelcan", nullptr, 0, 0, 1, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
-    {"Bunker", nullptr, 0, 0, 300, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
-    {"oiltank", nullptr, 0, 0, 50, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
-    {"factory", nullptr, 0, 0, 500, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
-    {"warhouse", nullptr, 0, 0, 50, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None},
+     0, None, 0},
+    {"M3_dai", "M3_hou", 20, 20, 150, 0.08f, 3, 4000, 500, 1, {}, 500, 70, true, 0, MainGun, 0},
+    {"Track", nullptr, 0, 0, 20, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None, 0},
+    {"dump", nullptr, 0, 0, 20, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None, 0},
+    {"jp_lorry", nullptr, 0, 0, 20, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None, 0},
+    {"m3ht", nullptr, 0, 0, 30, 0.08f, 3, 2000, 1000, 1, {{57, 47}}, 500, 70, true, 0, None, 0},
+    {"Lorry", nullptr, 0, 0, 10, 0.08f, 3, 0, -1, 1, {}, 500, 70, true, 0, None, 0},
+    {"tractor", nullptr, 0, 0, 30, 0.08f, 3, 2000, 150, 1, {}, 500, 70, true, 0, None, 0},
+    {"Fletcher", nullptr, 0, 0, 150, 0, 0, 4000, 500, 1, {}, 500, 70, false, 0, None, 0},
+    {"AAGun", nullptr, 0, 0, 50, 0, 0, 4000, 300, 1, {}, 500, 70, false, 0, None, 0},
+    {"155mm", nullptr, 0, 0, 100, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
+    {"25pound", nullptr, 0, 0, 50, 0, 0, 0, -1, 1, {}, 500, 70, true, 0, MainGun, 32},
+    {"tent", nullptr, 0, 0, 10, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
+    {"Fuelcan", nullptr, 0, 0, 1, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
+    {"Bunker", nullptr, 0, 0, 300, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
+    {"oiltank", nullptr, 0, 0, 50, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
+    {"factory", nullptr, 0, 0, 500, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
+    {"warhouse", nullptr, 0, 0, 50, 0, 0, 0, -1, 1, {}, 500, 70, false, 0, None, 0},
 };
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
-
-// Route actions as units read them.
-enum : uint8_t {
-  raLoop = 0,
-  raMove = 1,
-  raObjectiveReached = 2,
-  raBombingOn = 3,
-  raBombingOff = 4,
-  raHalt = 5,
-  raMessage = 6,
-  raDestroy = 7,
-  raMissionComplete = 8,
-};
-
-// Route states.
-enum : int32_t {
-  rsDestroyed = -1,
-  rsStart = 0,
-  rsRead = 10,
-  rsMoving = 11,
-  rsNext = 12,
-};
 
 constexpr int32_t AircraftZ = 10;
 constexpr int32_t DeathFramesCounted = 5;
@@ -87,11 +65,6 @@ constexpr int32_t SmokeEveryMs = 30;
 constexpr long double SmokeDrift = 0.1L;  // pixels per millisecond
 constexpr int32_t MoveSpread = 30;
 constexpr int32_t AircraftArrival = 50;  // half the side of the square around a point
-
-void ShowHqMessage(const char* text) {
-  MainForm->HqMessage = text;
-  MainForm->HqMessageAge = 0;
-}
 
 }  // namespace
 
@@ -102,7 +75,7 @@ TPoint CentreOf(const TSprite& s) {
 }
 
 TnoFighter::TnoFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
-  StartStill(MainForm->ImageList.Items.Find("M3_dai"));
+  StartStill(Game().Picture("M3_dai"));
   Family = sfNoFighter;
   Collisioned = true;
   SetZ(0);
@@ -120,7 +93,7 @@ void TnoFighter::ForgetMe() {
     auto* holder = As<TCombatUnit>((*world)[i]);
     if (!holder || holder == this || holder->Target != this) continue;
     holder->Target = nullptr;
-    if (auto* unit = As<TnoFighter>(holder)) unit->GunState = 0;
+    if (auto* unit = As<TnoFighter>(holder)) unit->GunState = gsNoTarget;
   }
 }
 
@@ -129,7 +102,7 @@ void TnoFighter::SetUpUnitType() {
   // defaults, no hit points and no guns, and is gone in its first frame.
   if (TypeCode >= NoFighterTypeCount) return;
   row_ = &UnitTypes[TypeCode];
-  TPictureCollectionItem& body = MainForm->ImageList.Items.Find(row_->Body);
+  TPictureCollectionItem& body = Game().Picture(row_->Body);
   SetImage(&body);
   AnimCount = body.PatternCount();
   MaxHitPoints = row_->HitPoints;
@@ -147,7 +120,7 @@ void TnoFighter::SetUpUnitType() {
   FacesHeading = row_->FacesHeading;
   if (row_->Z != 0) SetZ(row_->Z);
   if (row_->Turret) {
-    turret_ = &MainForm->ImageList.Items.Find(row_->Turret);
+    turret_ = &Game().Picture(row_->Turret);
     TurretImage = turret_->Name;
     TurretFrames = turret_->PatternCount();
     TurretOffsetX = row_->TurretOffsetX;
@@ -171,7 +144,7 @@ void TnoFighter::Advance(int32_t moveCount) {
     }
     return;
   }
-  if (MainForm->DebugView) {
+  if (Game().DebugView) {
     // Frozen, but a destroyed target is let go: it may be freed while we stand still.
     DropLostTarget();
     return;
@@ -217,8 +190,8 @@ void TnoFighter::ReadRoutePoint() {
       ScriptState = rsMoving;
       break;
     case raObjectiveReached:
-      ShowHqMessage("司令部：敵部隊が目標地点に到達。作戦を中止せよ。");
-      MainForm->AbortPending = true;
+      Game().SayHq(hq::ObjectiveReached);
+      Game().AbortMission();
       ScriptState = rsNext;
       break;
     case raBombingOn:
@@ -231,13 +204,13 @@ void TnoFighter::ReadRoutePoint() {
       break;
     case raHalt: Throttle = 0; break;
     case raMessage:
-      ShowHqMessage("メッセージ");
+      Game().SayHq(hq::RouteMessage);
       ScriptState = rsNext;
       break;
     case raDestroy: ScriptState = rsDestroyed; break;
     case raMissionComplete:
-      ShowHqMessage("司令部：任務完了。ただちに帰還せよ。");
-      MainForm->SuccessPending = true;
+      Game().SayHq(hq::MissionComplete);
+      Game().AccomplishMission();
       ScriptState = rsNext;
       break;
     default: break;
@@ -284,15 +257,9 @@ void TnoFighter::DamageSmoke(int32_t moveCount) {
 }
 
 void TnoFighter::Destroy() {
-  int32_t& score = MainForm->Score;
-  if (Side != 0) {
-    score += MaxHitPoints * 10;
-  } else {
-    score -= MaxHitPoints * 10;
-    if (score < 0) score = 0;
-  }
-  MainForm->PlaySoundAt(Z() == 0 ? "destroyed" : "Explosion", ScreenX(), ScreenY());
-  SpawnDebris(Image()->Name + "_JIB", static_cast<int32_t>(Round(X)), static_cast<int32_t>(Round(Y)));
+  Game().CreditLoss(Side, MaxHitPoints * 10);
+  Game().PlaySoundAt(Z() == 0 ? "destroyed" : "Explosion", ScreenX(), ScreenY());
+  SpawnDebris(Engine(), Image()->Name + "_JIB", static_cast<int32_t>(Round(X)), static_cast<int32_t>(Round(Y)));
   // The debris is the whole effect; from the next frame on the unit is counted out.
   Visible = false;
 }
@@ -306,7 +273,7 @@ int32_t TnoFighter::TurretFrame() const {
 }
 
 void TnoFighter::Render() {
-  if (MainForm->MapView) return;
+  if (Game().MapView) return;
   TImageSprite::Render();
   if (ScriptState > rsDestroyed && turret_ && Engine()->Surface) {
     int32_t x = static_cast<int32_t>(Trunc(Round(X) + TurretOffsetX + Engine()->X));

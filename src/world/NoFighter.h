@@ -36,9 +36,28 @@ struct TUnitTypeRow {
   bool FacesHeading;
   int32_t Z;
   THeavyWeapon Heavy;
+  // Patterns of a unit that shows its heading from the moment it is made,
+  // before its own set-up runs; 0 for the others.
+  int32_t EarlyHeadingFrames;
 };
 
 std::span<const TUnitTypeRow> UnitTypeTable();
+
+// Where a unit is in its route.
+enum TRouteState : int32_t {
+  rsDestroyed = -1,
+  rsStart = 0,
+  rsRead = 10,  // acts on the current route point
+  rsMoving = 11,
+  rsNext = 12,
+};
+
+// Its guns: no target, waiting between bursts, firing a burst.
+enum TGunState : int32_t {
+  gsNoTarget = 0,
+  gsPause = 1,
+  gsBurst = 2,
+};
 
 class TnoFighter : public TCombatUnit {
 public:
@@ -51,8 +70,8 @@ public:
 
   int32_t Age = 0;
   int32_t MaxHitPoints = 0;
-  int32_t ScriptState = 0;  // route state; -1 destroyed
-  int32_t GunState = 0;     // 0 no target, 1 pause between bursts, 2 burst
+  int32_t ScriptState = rsStart;  // a TRouteState
+  int32_t GunState = gsNoTarget;  // a TGunState
   int32_t GunTimer = 0;
   int32_t PauseTime = 0;
   int32_t BurstTime = 0;  // -1: the guns never fire

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "mission/MissionLoader.h"
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/Fighter.h"
 
 namespace sc {
@@ -12,7 +11,7 @@ namespace sc {
 namespace {
 // Both are invisible markers: the "cross" picture, no collisions, above everything.
 void MakeMarker(TImageSprite& s) {
-  s.StartStill(MainForm->ImageList.Items.Find("cross"));
+  s.StartStill(Game().Picture(MarkerPicture));
   s.Collisioned = false;
   s.SetZ(10000);
 }
@@ -24,12 +23,11 @@ void TEventTrigger::Render() {}
 
 void TEventTrigger::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);
-  if (InFlight && PlayerFighter) {
+  if (Game().InFlight && Game().PlayerFighter) {
     int32_t left = static_cast<int32_t>(Round(X)), top = static_cast<int32_t>(Round(Y));
     TRect area{left, top, left + Width, top + Height};
-    if (area.Contains(PlayerFighter->CentreX, PlayerFighter->CentreY)) {
-      MainForm->HqMessage = Message;
-      MainForm->HqMessageAge = 0;
+    if (area.Contains(Game().PlayerFighter->CentreX, Game().PlayerFighter->CentreY)) {
+      Game().SayHq(Message);
       Dead();
     }
   }
@@ -44,7 +42,7 @@ void TEnemyAdventer::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);
   // A group outside the three counts never spawns.
   if (SpawnGroup < 0 || SpawnGroup > 2) return;
-  if (MainForm->UnitCounts[SpawnGroup] > SpawnLimit) return;
+  if (Game().UnitCount(SpawnGroup) > SpawnLimit) return;
   if (SpawnTimer <= 3000) {
     SpawnTimer += moveCount;
     return;
@@ -58,7 +56,7 @@ void TEnemyAdventer::Advance(int32_t moveCount) {
   entry.EngagesFighters = EngagesFighters;
   entry.EngagesGround = EngagesGround;
   std::copy(Route.begin(), Route.end(), entry.Route);
-  CreateUnit(entry);
+  Game().CreateUnit(entry);
   SpawnTimer = Random(2000);
 }
 

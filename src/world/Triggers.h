@@ -4,10 +4,13 @@
 #include <array>
 #include <string>
 
-#include "mission/MissionRecord.h"
+#include "world/UnitSlot.h"
 #include "platform/Sprites.h"
 
 namespace sc {
+
+// Both kinds are invisible markers drawn with this picture.
+inline constexpr const char* MarkerPicture = "cross";
 
 class TEventTrigger : public TImageSprite {
 public:

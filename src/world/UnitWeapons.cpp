@@ -1,7 +1,7 @@
 // How a unit finds and loses its target, and its weapons: aimed gun bursts,
 // bomb carpets, the tank gun and the flak gun.
 #include "platform/Numbers.h"
-#include "shell/MainForm.h"
+#include "world/WorldContext.h"
 #include "world/BombsAndRockets.h"
 #include "world/Bullets.h"
 #include "world/Effects.h"
@@ -22,10 +22,6 @@ constexpr int32_t FlakReload = 2000;
 constexpr int32_t BurstScatter = 300;   // shell and flak bursts land within half of this of the target's centre
 constexpr int32_t AircraftZ = 10;
 
-// Fighter behaviour states a unit's search reads and sets.
-constexpr int32_t FighterOnLeg = 11;
-constexpr int32_t FighterTargetAssigned = 20;
-
 constexpr float AimedShotSpeed = 0.4f;
 constexpr int32_t AimedShotSpread = 100;
 
@@ -34,7 +30,7 @@ int32_t Rounded(double v) { return static_cast<int32_t>(Round(v)); }
 }  // namespace
 
 void TnoFighter::SearchTargets() {
-  if (Random(SearchOdds) != 0 || ScriptState < 0) return;
+  if (Random(SearchOdds) != 0 || ScriptState < rsStart) return;
   TRect zone = BoundsOf();
   zone = {zone.Left - SearchReach, zone.Top - SearchReach, zone.Right + SearchReach, zone.Bottom + SearchReach};
   TSpriteEngine& world = *Engine();
@@ -44,34 +40,34 @@ void TnoFighter::SearchTargets() {
     if (!s->Visible) continue;
     if (auto* f = As<TFighter>(s)) {
       if (f->Side == 0 || !RectsTouch(zone, f->BoundsOf())) continue;
-      if (f->EngagesGround && f->State == FighterOnLeg) {
+      if (f->EngagesGround && f->State == fsOnLeg) {
         f->Target = this;
-        f->State = FighterTargetAssigned;
+        f->State = fsTargetAssigned;
       }
-      if (EngagesFighters && GunState == 0) {
+      if (EngagesFighters && GunState == gsNoTarget) {
         Target = f;
-        GunState = 1;
+        GunState = gsPause;
       }
     } else if (auto* u = As<TnoFighter>(s)) {
       if (u->Side == 0 || !RectsTouch(zone, u->BoundsOf())) continue;
-      if (u->EngagesGround && u->GunState == 0) {
+      if (u->EngagesGround && u->GunState == gsNoTarget) {
         u->Target = this;
-        u->GunState = 1;
+        u->GunState = gsPause;
       }
-      if (EngagesGround && GunState == 0) {
+      if (EngagesGround && GunState == gsNoTarget) {
         Target = u;
-        GunState = 1;
+        GunState = gsPause;
       }
     }
   }
 }
 
 void TnoFighter::DropLostTarget() {
-  if (GunState <= 0) return;
+  if (GunState <= gsNoTarget) return;
   if (Target && Target->Visible &&
       PointDistance(Rounded(X), Rounded(Y), Rounded(Target->X), Rounded(Target->Y)) <= TargetReach)
     return;
-  GunState = 0;
+  GunState = gsNoTarget;
   Target = nullptr;
 }
 
@@ -92,7 +88,7 @@ bool TnoFighter::BeyondHeavyMinimum() const {
 
 void TnoFighter::HeavyBurst(int32_t reload, uint8_t kind, int32_t z, int32_t moveCount) {
   if (HeavyTimer > reload) {
-    MainForm->PlaySoundAt("tank_hou", ScreenX(), ScreenY());
+    Game().PlaySoundAt("tank_hou", ScreenX(), ScreenY());
     TPoint t = CentreOf(*Target);
     int32_t x = t.x + Random(BurstScatter) - BurstScatter / 2;
     int32_t y = t.y + Random(BurstScatter) - BurstScatter / 2;
@@ -104,7 +100,7 @@ void TnoFighter::HeavyBurst(int32_t reload, uint8_t kind, int32_t z, int32_t mov
 }
 
 void TnoFighter::FireMainGun(int32_t moveCount) {
-  if (!row_ || row_->Heavy != THeavyWeapon::MainGun || !Target || GunState == 0) return;
+  if (!row_ || row_->Heavy != THeavyWeapon::MainGun || !Target || GunState == gsNoTarget) return;
   auto* unit = As<TnoFighter>(Target);
   // Ground targets only; the timer stands still while there is nothing to shell.
   if (!unit || unit->Z() != 0 || !BeyondHeavyMinimum()) return;
@@ -112,7 +108,7 @@ void TnoFighter::FireMainGun(int32_t moveCount) {
 }
 
 void TnoFighter::FireFlak(int32_t moveCount) {
-  if (!row_ || row_->Heavy != THeavyWeapon::Flak || !Target || GunState == 0) return;
+  if (!row_ || row_->Heavy != THeavyWeapon::Flak || !Target || GunState == gsNoTarget) return;
   auto* unit = As<TnoFighter>(Target);
   bool aircraft = As<TFighter>(Target) || (unit && unit->Z() == AircraftZ);
   if (!aircraft || !BeyondHeavyMinimum()) return;
@@ -121,18 +117,18 @@ void TnoFighter::FireFlak(int32_t moveCount) {
 
 void TnoFighter::RunGuns(int32_t moveCount) {
   if (!Target || !GunTable) return;
-  if (GunState == 1) {
+  if (GunState == gsPause) {
     if (GunTimer > PauseTime) {
       GunTimer = 0;
-      GunState = 2;
+      GunState = gsBurst;
     } else {
       GunTimer += moveCount;
     }
-  } else if (GunState == 2) {
+  } else if (GunState == gsBurst) {
     // A BurstTime of -1 ends every burst before its first shot.
     if (GunTimer > BurstTime) {
       GunTimer = 0;
-      GunState = 1;
+      GunState = gsPause;
     } else {
       GunTimer += moveCount;
       for (int32_t i = 0; i < GunTable->GunCount; ++i)

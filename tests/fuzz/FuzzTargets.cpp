@@ -26,6 +26,7 @@
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/MainForm.h"
+#include "world/Fighter.h"
 #include "shell/MenuScenes.h"
 
 namespace sc::fuzz {
@@ -201,7 +202,7 @@ bool FuzzMissionFile(const uint8_t* data, size_t size) {
   std::string path = WriteInput(scratch / "fuzz.mis", data, size);
 
   const uint8_t* choice = size >= kChoiceOffset + 2 ? data + kChoiceOffset : nullptr;
-  form.AircraftName = AircraftCaptions[choice ? choice[0] % 4 : 0];
+  form.AircraftName = SelectableAircraft[choice ? choice[0] % 4 : 0].Caption;
   Launcher().Difficulty = static_cast<uint8_t>(choice ? choice[1] % 3 : 0);
   SetFixedSeed(1);
   RandSeed = 1;

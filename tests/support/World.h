@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "launcher/LauncherState.h"
 #include "mission/MissionRecord.h"
 #include "platform/Application.h"
 #include "platform/Numbers.h"
@@ -22,8 +21,6 @@ protected:
   explicit GameFolderFixture(const std::string& tag) : folder(tag) {
     CopyGameData(folder);
     SetProgramFolder(folder.Path());
-    Launcher() = TLauncherState{};
-    Launcher().UseFullScreen = false;
   }
   ~GameFolderFixture() override {
     SetProgramFolder(saved);
@@ -42,6 +39,7 @@ protected:
   void NewForm() {
     form.reset();
     form = std::make_unique<TMainForm>(false);
+    form->Choices.UseFullScreen = false;
     form->FormCreate();
     form->DXDraw.Finalize();
     form->DXDraw.DisplayBitCount = 16;
@@ -51,6 +49,11 @@ protected:
   ~WorldFixture() override { form.reset(); }
 
   TSpriteEngine& World() { return form->SpriteEngine; }
+  // The launcher's difficulty, for the flight to come and the aircraft made from now on.
+  void SetDifficulty(uint8_t d) {
+    form->Choices.Difficulty = d;
+    form->Flight.Difficulty = d;
+  }
   // Starts flying a mission file as if picked from a list, with what the
   // mission title scene leaves for the flight.
   void StartFlight(const std::string& file, const TMissionRecord& record, uint8_t list = SceneSingleList) {

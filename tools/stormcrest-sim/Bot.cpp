@@ -39,7 +39,7 @@ TBot::TTarget TBot::NearestEnemy(const TMainForm& form, int32_t px, int32_t py) 
     if (!s->Visible) continue;
     bool ground = false;
     if (auto* f = dynamic_cast<const TFighter*>(s)) {
-      if (f == PlayerFighter || f->Side == 0 || f->State < 0) continue;
+      if (f == Game().PlayerFighter || f->Side == 0 || f->State < 0) continue;
     } else if (auto* n = dynamic_cast<const TnoFighter*>(s)) {
       if (!n->GoalWin || n->Side == 0 || n->ScriptState < 0) continue;
       ground = n->Z() != 10;  // aircraft units fly above the rest
@@ -79,8 +79,8 @@ void TBot::Fly(TMainForm& form) {
   if (rocketWait_ > 0) --rocketWait_;
   if (bombWait_ > 0) --bombWait_;
 
-  TFighter* p = PlayerFighter;
-  if (form.Scene != SceneFlight || !InFlight || !p || p->State < 0) {
+  TFighter* p = Game().PlayerFighter;
+  if (form.Scene != SceneFlight || !Game().InFlight || !p || p->State < 0) {
     ReleaseAll(form);
     player_ = nullptr;
     return;
@@ -109,7 +109,7 @@ void TBot::Fly(TMainForm& form) {
       aimX = static_cast<int32_t>(Round(t.X + (t.X - lastTx_) * lead));
       aimY = static_cast<int32_t>(Round(t.Y + (t.Y - lastTy_) * lead));
     }
-  } else if (const TScrollBackground* map = ScrollBackground; map && map->Image) {
+  } else if (const TScrollBackground* map = Game().ScrollBackground; map && map->Image) {
     // Nothing to fight: stay over the map until the mission ends.
     int32_t w = map->MapWidth() * map->Image->PatternWidth(), h = map->MapHeight() * map->Image->PatternHeight();
     int32_t left = static_cast<int32_t>(Round(map->X)), top = static_cast<int32_t>(Round(map->Y));

@@ -7,6 +7,7 @@
 
 #include "shell/MainForm.h"
 #include "shell/MenuScenes.h"
+#include "world/Fighter.h"
 
 namespace sc::sim {
 
@@ -51,15 +52,15 @@ bool ParseNumber(const std::string& text, T low, T high, T& out) {
 
 // A caption of the aircraft selection as given, or the caption of a type code.
 bool ResolveAircraft(const std::string& text, std::string& caption) {
-  for (const char* c : AircraftCaptions)
+  for (const auto& [c, type] : SelectableAircraft)
     if (text == c) {
       caption = c;
       return true;
     }
   int32_t code = 0;
   if (!ParseNumber<int32_t>(text, 0, 255, code)) return false;
-  for (const char* c : AircraftCaptions)
-    if (AircraftType(c) == code) {
+  for (const auto& [c, type] : SelectableAircraft)
+    if (type == code) {
       caption = c;
       return true;
     }
@@ -68,15 +69,15 @@ bool ResolveAircraft(const std::string& text, std::string& caption) {
 
 std::string AircraftChoices() {
   std::string choices;
-  for (const char* c : AircraftCaptions)
-    choices += std::string("「") + c + "」(" + std::to_string(AircraftType(c)) + ") ";
+  for (const auto& [c, type] : SelectableAircraft)
+    choices += std::string("「") + c + "」(" + std::to_string(type) + ") ";
   return choices;
 }
 
 }  // namespace
 
 int ParseOptions(int argc, char** argv, TSimOptions& options) {
-  options.AircraftName = AircraftCaptions[0];
+  options.AircraftName = SelectableAircraft[0].Caption;
   std::vector<std::string> positional;
   bool pngEveryGiven = false;
   for (int i = 1; i < argc; ++i) {

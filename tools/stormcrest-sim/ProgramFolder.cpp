@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/IniUnit.h"
+
 namespace sc::sim {
 
 namespace fs = std::filesystem;
@@ -16,7 +18,7 @@ namespace {
 
 // What the game writes into its program folder.
 bool GameWrites(const std::string& name) {
-  return name == "Skylance.ini" || name == "scores.log" || name == "ERRORS.LOG";
+  return name == SettingsFileName || name == "scores.log" || name == "ERRORS.LOG";
 }
 
 std::string WithSlash(std::string folder) {

@@ -58,7 +58,7 @@ const char* Bool(bool b) { return b ? "true" : "false"; }
 TWorldView ViewWorld(const TMainForm& form) {
   TWorldView view;
   view.Sprites = form.SpriteEngine.Count();
-  if (const TFighter* p = PlayerFighter)
+  if (const TFighter* p = Game().PlayerFighter)
     view.Player = TPlayerState{Round(p->X), Round(p->Y), p->PlayerHeading, p->Throttle,
                                p->HitPoints,  p->State,  p->TypeCode};
   return view;
@@ -66,11 +66,11 @@ TWorldView ViewWorld(const TMainForm& form) {
 
 TShellView ViewShell(const TMainForm& form) {
   TShellView view;
-  view.Score = form.Score;
-  view.SuccessPending = form.SuccessPending;
-  view.AbortPending = form.AbortPending;
-  view.HqMessage = form.HqMessage;
-  for (int i = 0; i < 3; ++i) view.UnitCounts[i] = form.UnitCounts[i];
+  view.Score = form.Flight.Score;
+  view.SuccessPending = form.Flight.SuccessPending;
+  view.AbortPending = form.Flight.AbortPending;
+  view.HqMessage = form.Flight.HqMessage;
+  for (int i = 0; i < 3; ++i) view.UnitCounts[i] = form.Flight.UnitCounts[i];
   return view;
 }
 

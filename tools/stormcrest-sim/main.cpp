@@ -16,23 +16,18 @@
 #include "Options.h"
 #include "ProgramFolder.h"
 #include "Report.h"
-#include "launcher/LauncherState.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
 #include "platform/Application.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "shell/HeadlessGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace sc;
 using namespace sc::sim;
-
-constexpr int32_t kFrameMs = 16;
-// The mission title runs a little over 80 frames; far more means it is stuck.
-constexpr int32_t kTitleFrameLimit = 1000;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "stormcrest-sim: %s\n", message.c_str());
@@ -43,11 +38,6 @@ int Fail(const std::string& message) {
 void ReportGameErrors(TErrorLogWatch& log, const TProgramFolder& folder) {
   std::string lines = folder.InRealTerms(log.NewLines());
   if (!lines.empty()) std::fprintf(stderr, "stormcrest-sim: ゲームのエラー:\n%s", lines.c_str());
-}
-
-// One frame as the game's loop runs it: the frame timer's tick, guarded.
-void Tick(TMainForm& form) {
-  if (form.DXTimer.Enabled()) Application().Guard([&] { form.DXTimer.Tick(kFrameMs); });
 }
 
 const char* Outcome(uint8_t scene) {
@@ -118,29 +108,15 @@ int Simulate(const TSimOptions& options) {
   });
   // Both seeding points, start-up and take-off, draw the same seed.
   SetFixedSeed(options.Seed);
-  Launcher().Difficulty = options.Difficulty;
-  Launcher().UseFullScreen = false;
 
-  auto form = std::make_unique<TMainForm>(false);
-  form->FormCreate();
+  // At the launcher's own default of 256 colours.
+  auto form = StartHeadlessGame({8, options.Difficulty});
   if (std::string lines = errors.NewLines(); !lines.empty())
     return Fail("ゲームを始められません:\n" + folder->InRealTerms(lines));
-  // As the launcher's start does, at the launcher's own default of 256 colours.
-  form->DXDraw.Finalize();
-  form->DXDraw.DisplayBitCount = 8;
-  form->DXDraw.Initialize();
-  TJoystickReading noJoystick;
-  form->DXInput.SetJoystickOverride(&noJoystick);
-  form->FixedStep = true;
-  form->DXTimer.Interval = kFrameMs;
 
   // Chosen from its list with the aircraft picked: the mission title loads it, then the flight.
-  form->MissionFile = mission;
   form->AircraftName = options.AircraftName;
-  form->Scene = *list;
-  Application().Guard([&] { form->SwitchScene(SceneMissionTitle); });
-  for (int32_t n = 0; form->Scene == SceneMissionTitle && n < kTitleFrameLimit; ++n) Tick(*form);
-  if (form->Scene != SceneFlight) {
+  if (!HeadlessTakeOff(*form, mission, *list)) {
     ReportGameErrors(errors, *folder);
     return Fail("ミッションを開始できません: " + mission);
   }
@@ -160,7 +136,7 @@ int Simulate(const TSimOptions& options) {
       });
     }
     if (options.Bot) bot.Fly(*form);
-    Tick(*form);
+    HeadlessTick(*form);
     frames = frame;
     if (form->Scene == SceneFlight) world = ViewWorld(*form);
     if (trace) std::fprintf(trace.get(), "%s\n", TraceLine(frame, world, ViewShell(*form)).c_str());
