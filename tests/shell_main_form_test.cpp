@@ -76,7 +76,6 @@ TEST_F(GameFixture, StartUpLoadsArchivesPaletteSoundsAndMakesFletcherDebris) {
   TPictureCollectionItem& debris = f.ImageList.Items.Find("Fletcher_JIB");
   EXPECT_EQ(debris.Pixels(), ship.Pixels());
   EXPECT_EQ(debris.Transparent, ship.Transparent);
-  EXPECT_FALSE(debris.SystemMemory);
   int32_t pw = debris.PatternWidth(), ph = debris.PatternHeight();
   EXPECT_TRUE(pw == ship.PatternWidth() / 3 || pw == ship.PatternWidth() / 4 || pw == ship.PatternWidth() / 5) << pw;
   EXPECT_TRUE(ph == ship.PatternHeight() / 5 || ph == ship.PatternHeight() / 6 || ph == ship.PatternHeight() / 7) << ph;

@@ -113,12 +113,12 @@ TEST_F(UnitTest, EachTypeTakesItsRowAtTheFirstFrame) {
     EXPECT_EQ(u->Z(), c.z);
     if (c.turret) {
       TPictureCollectionItem& turret = form->ImageList.Items.Find(c.turret);
-      EXPECT_EQ(u->TurretImage, turret.Name);
+      EXPECT_EQ(u->Turret(), &turret);
       EXPECT_EQ(u->TurretFrames, turret.PatternCount());
       EXPECT_EQ(u->TurretOffsetX, c.tx);
       EXPECT_EQ(u->TurretOffsetY, c.ty);
     } else {
-      EXPECT_EQ(u->TurretImage, "");
+      EXPECT_EQ(u->Turret(), nullptr);
     }
   }
 }

@@ -8,7 +8,6 @@ int main() {
   using namespace sc;
   TApplication& app = Application();
   app.Title = "Stormcrest";
-  app.HelpFile = "SkylanceLight.hlp";
   TStartForm launcher;
   TMainForm game(true);
   launcher.SetGame(&game);

@@ -21,7 +21,6 @@ public:
   std::string Name;
   bool Transparent = false;
   int32_t TransparentColor = 0;  // palette index
-  bool SystemMemory = true;      // where the picture lives; copies made at start sit in video memory
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }

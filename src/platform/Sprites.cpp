@@ -79,7 +79,6 @@ void TImageSprite::StartStill(TPictureCollectionItem& image) {
   AnimLooped = false;
   AnimSpeed = 0;
   AnimPos = 0;
-  PixelCheck = false;
 }
 
 void TImageSprite::DoAnimate(int32_t moveCount) {

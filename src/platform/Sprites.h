@@ -79,7 +79,6 @@ public:
   bool AnimLooped = false;
   double AnimPos = 0;
   double AnimSpeed = 0;  // frames per millisecond
-  bool PixelCheck = false;
 
   void DoAnimate(int32_t moveCount);
 

@@ -28,7 +28,6 @@ int32_t GunDamage(int32_t gunType) {
 
 TTama::TTama(TSpriteEngine* parent) : TImageSprite(parent) {
   SetImage(&Game().Picture("50cal"));
-  PixelCheck = false;
   Family = sfTama;
   Collisioned = true;
 }

@@ -62,8 +62,6 @@ void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mod
 // straight up (3*pi/2).
 long double DirectionOf(long double dx, long double dy);
 
-// Starts a path from (sx, sy) toward (tx, ty): out := src, then armed. Always
-// leaves Travelled at 0. Draws from the shared generator when Spread > 0.
 // Cosine and sine of an angle in radians, in extended precision (within a unit
 // in the last place of the library's), remembered, since projectiles ask again
 // for the same angle every frame.
@@ -72,6 +70,8 @@ struct TCosSin {
 };
 TCosSin CosSin(long double angle);
 
+// Starts a path from (sx, sy) toward (tx, ty): out := src, then armed. Always
+// leaves Travelled at 0. Draws from the shared generator when Spread > 0.
 int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
 
 // Advances a running record by moveCount milliseconds: out := src, then moved.

@@ -191,7 +191,6 @@ void CutDebrisPictures(TPictureCollection& pictures) {
     TPictureCollectionItem& copy = pictures.Add();
     copy.Name = src.Name + "_JIB";
     copy.AssignPicture(src);
-    copy.SystemMemory = false;
     copy.SetPatternWidth(pw);
     copy.SetPatternHeight(ph);
   }

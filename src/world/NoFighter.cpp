@@ -121,7 +121,6 @@ void TnoFighter::SetUpUnitType() {
   if (row_->Z != 0) SetZ(row_->Z);
   if (row_->Turret) {
     turret_ = &Game().Picture(row_->Turret);
-    TurretImage = turret_->Name;
     TurretFrames = turret_->PatternCount();
     TurretOffsetX = row_->TurretOffsetX;
     TurretOffsetY = row_->TurretOffsetY;

@@ -78,7 +78,6 @@ public:
   bool Bombing = false;
   int32_t HeavyTimer = 20000;  // the first bomb or shell comes at once
   bool FacesHeading = false;
-  std::string TurretImage;
   int32_t TurretFrames = 0;
   int32_t TurretOffsetX = 0, TurretOffsetY = 0;
 
@@ -93,6 +92,8 @@ public:
   void FireFlak(int32_t moveCount);
   void RunGuns(int32_t moveCount);
 
+  // The turret or gun drawn over the body, when the type has one.
+  const TPictureCollectionItem* Turret() const { return turret_; }
   // The turret pattern drawn this frame: toward the target, else along the motion heading.
   int32_t TurretFrame() const;
 
