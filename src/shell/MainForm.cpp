@@ -216,6 +216,8 @@ void TMainForm::CommonEnter(int32_t sequence) {
 }
 
 void TMainForm::EnterScene(uint8_t scene) {
+  // The menus' background battle is fought at the chosen difficulty too.
+  Flight.Difficulty = Choices.Difficulty;
   switch (scene) {
     case SceneOpening:
       CommonEnter(seqMakerSplash);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/IniUnit.h"
-#include "launcher/LauncherState.h"
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
@@ -25,7 +24,7 @@
 #include "platform/DXSound.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "shell/HeadlessGame.h"
 #include "world/Fighter.h"
 #include "shell/MenuScenes.h"
 
@@ -39,10 +38,8 @@ namespace fs = std::filesystem;
 // than flying one input, so one window serves them all.
 struct TSession {
   std::string Folder;  // scratch program folder, with its trailing '/'
-  TLauncherState SavedLauncher;
   std::unique_ptr<TMainForm> Form;
   std::unique_ptr<TDXSound> Sound;
-  TJoystickReading NoJoystick;
 };
 // A plain pointer: a fuzzer leaves by exit(), and the window must not be torn
 // down behind SDL's back then. Only the scratch folder is swept at exit.
@@ -63,7 +60,6 @@ TSession& Session() {
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder in " + pattern);
   session = new TSession;
   session->Folder = pattern + "/";
-  session->SavedLauncher = Launcher();
   // The game data are read in place: linked, not copied, into the scratch program folder.
   for (const char* f : {"img.dat", "mapimg.dat", "DefMusic.dxw", "normal1.map", "allare.map", "normal2.map",
                         "bigisland.map", "allyama.map"}) {
@@ -146,19 +142,9 @@ std::string WriteArchive(const std::string& path, const uint8_t* data, size_t si
 TMainForm& Form() {
   TSession& s = Session();
   if (s.Form) return *s.Form;
-  Launcher() = TLauncherState{};
-  Launcher().UseFullScreen = false;
-  s.Form = std::make_unique<TMainForm>(false);
-  TMainForm& form = *s.Form;
-  form.FormCreate();
   // As the launcher's start leaves it, at its default of 256 colours.
-  form.DXDraw.Finalize();
-  form.DXDraw.DisplayBitCount = 8;
-  form.DXDraw.Initialize();
-  form.DXInput.SetJoystickOverride(&s.NoJoystick);
-  form.FixedStep = true;
-  form.DXTimer.Interval = 16;
-  return form;
+  s.Form = StartHeadlessGame();
+  return *s.Form;
 }
 
 void Frame(TMainForm& form) {
@@ -203,7 +189,7 @@ bool FuzzMissionFile(const uint8_t* data, size_t size) {
 
   const uint8_t* choice = size >= kChoiceOffset + 2 ? data + kChoiceOffset : nullptr;
   form.AircraftName = SelectableAircraft[choice ? choice[0] % 4 : 0].Caption;
-  Launcher().Difficulty = static_cast<uint8_t>(choice ? choice[1] % 3 : 0);
+  form.Choices.Difficulty = static_cast<uint8_t>(choice ? choice[1] % 3 : 0);
   SetFixedSeed(1);
   RandSeed = 1;
 
@@ -423,7 +409,6 @@ void EndFuzzSession() {
   s->Form.reset();
   s->Sound.reset();
   Application().OnException = nullptr;
-  Launcher() = s->SavedLauncher;
   SetFixedSeed(std::nullopt);
   std::error_code ec;
   fs::remove_all(s->Folder, ec);
