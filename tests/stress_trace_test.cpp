@@ -14,7 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "shell/HeadlessGame.h"
 #include "stress/StressMission.h"
 #include "support/TempFolder.h"
 #include "support/World.h"
@@ -43,29 +43,14 @@ TEST_F(GoldenStressTraceTest, TheStressMissionFliesAsRecordedFrameByFrame) {
   stress::WriteStressMission(STORMCREST_GAME_DIR, mission);
   SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
   SetFixedSeed(1);
-  auto form = std::make_unique<TMainForm>(false);
-  form->FormCreate();
-  form->DXDraw.Finalize();
-  form->DXDraw.DisplayBitCount = 8;
-  form->DXDraw.Initialize();
-  TJoystickReading noJoystick;
-  form->DXInput.SetJoystickOverride(&noJoystick);
-  form->FixedStep = true;
-  form->DXTimer.Interval = 16;
-  form->MissionFile = mission;
-  form->Scene = SceneSingleList;
-  auto tick = [&] {
-    if (form->DXTimer.Enabled()) Application().Guard([&] { form->DXTimer.Tick(16); });
-  };
-  Application().Guard([&] { form->SwitchScene(SceneMissionTitle); });
-  for (int32_t n = 0; form->Scene == SceneMissionTitle && n < 1000; ++n) tick();
-  ASSERT_EQ(form->Scene, SceneFlight);
+  auto form = StartHeadlessGame();
+  ASSERT_TRUE(HeadlessTakeOff(*form, mission, SceneSingleList));
 
   sim::TBot bot;
   std::vector<std::string> lines;
   for (int32_t frame = 0; frame < TraceFrames && form->Scene == SceneFlight; ++frame) {
     bot.Fly(*form);
-    tick();
+    HeadlessTick(*form);
     lines.push_back(FrameLine(*form));
   }
   SetFixedSeed(std::nullopt);

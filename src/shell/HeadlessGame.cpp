@@ -11,7 +11,7 @@ const TJoystickReading NoJoystick{};
 constexpr int32_t TitleFrameLimit = 1000;
 }  // namespace
 
-std::unique_ptr<TMainForm> StartHeadlessGame(const THeadlessStart& start) {
+std::unique_ptr<TMainForm> MakeHeadlessGame(const THeadlessStart& start) {
   auto form = std::make_unique<TMainForm>(false);
   form->Choices.Difficulty = start.Difficulty;
   form->Choices.UseFullScreen = false;
@@ -20,6 +20,11 @@ std::unique_ptr<TMainForm> StartHeadlessGame(const THeadlessStart& start) {
   form->DXDraw.Finalize();
   form->DXDraw.DisplayBitCount = start.Bits;
   form->DXDraw.Initialize();
+  return form;
+}
+
+std::unique_ptr<TMainForm> StartHeadlessGame(const THeadlessStart& start) {
+  auto form = MakeHeadlessGame(start);
   form->DXInput.SetJoystickOverride(&NoJoystick);
   form->FixedStep = true;
   form->DXTimer.Interval = HeadlessFrameMs;

@@ -18,8 +18,11 @@ struct THeadlessStart {
   uint8_t Difficulty = 0;  // 0 easy, 1 standard, 2 real
 };
 
-// The game window, created in the program folder that is set; what it could
-// not load is in its error log and StartUpFault.
+// The game window as the program makes it and the launcher's start leaves it:
+// created in the program folder that is set (what it could not load is in its
+// error log and StartUpFault), the display at the chosen depth.
+std::unique_ptr<TMainForm> MakeHeadlessGame(const THeadlessStart& start = {});
+// The same, flown as the simulator flies: fixed 16-ms frames, no joystick.
 std::unique_ptr<TMainForm> StartHeadlessGame(const THeadlessStart& start = {});
 
 // One frame of the game's loop, as the frame timer runs it, guarded.

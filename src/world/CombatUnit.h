@@ -12,6 +12,16 @@
 
 namespace sc {
 
+// Aircraft fly at this height of the draw order, above everything on the ground.
+inline constexpr int32_t AircraftZ = 10;
+
+// An aircraft has reached a route point when it touches the square of this
+// half-side around the point.
+inline constexpr int32_t ArrivalReach = 50;
+inline TRect ArrivalSquare(const TRoutePoint& p) {
+  return {p.X - ArrivalReach, p.Y - ArrivalReach, p.X + ArrivalReach, p.Y + ArrivalReach};
+}
+
 class TCombatUnit : public TImageSprite {
 public:
   explicit TCombatUnit(TSpriteEngine* parent) : TImageSprite(parent) {}

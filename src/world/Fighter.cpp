@@ -73,7 +73,7 @@ TFighter::TFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(Game().Picture("hayabusa"));
   Family = sfFighter;
   Collisioned = true;
-  SetZ(10);
+  SetZ(AircraftZ);
   Formation = std::make_unique<TFormationPosClass>(
       600, std::array<TPoint, 6>{TPoint{0, 0}, {0, 500}, {0, 100}, {0, 400}, {0, 200}, {0, 300}});
 }

@@ -18,7 +18,6 @@ namespace {
 constexpr long double Pi = std::numbers::pi_v<long double>;
 constexpr int32_t ScanReach = 1000;     // px around a side-0 aircraft in which it finds enemies
 constexpr int32_t PursuitRange = 2000;  // px beyond which a pursuer gives up
-constexpr int32_t ArrivalReach = 50;    // half the side of the square that counts as a route point
 constexpr long double ChaseOffset = 100;  // px behind the target that a pursuer aims at
 constexpr int32_t BombInterval = 1000;
 
@@ -98,8 +97,7 @@ void TFighter::FlyRoute(int32_t moveCount) {
   StepMotion(Motion, moveCount, {p.X, p.Y}, Motion);
   FollowMotion();
   Throttle = 0.7f;
-  TRect square{p.X - ArrivalReach, p.Y - ArrivalReach, p.X + ArrivalReach, p.Y + ArrivalReach};
-  if (RectsTouch(square, Bounds(RoundI(X), RoundI(Y), Width, Height))) State = fsNextPoint;
+  if (RectsTouch(ArrivalSquare(p), Bounds(RoundI(X), RoundI(Y), Width, Height))) State = fsNextPoint;
 }
 
 // No arrival test: the route waits while the wingman follows. The throttle is

@@ -59,12 +59,10 @@ const TUnitTypeRow UnitTypes[NoFighterTypeCount] = {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
-constexpr int32_t AircraftZ = 10;
 constexpr int32_t DeathFramesCounted = 5;
 constexpr int32_t SmokeEveryMs = 30;
 constexpr long double SmokeDrift = 0.1L;  // pixels per millisecond
 constexpr int32_t MoveSpread = 30;
-constexpr int32_t AircraftArrival = 50;  // half the side of the square around a point
 
 }  // namespace
 
@@ -239,10 +237,7 @@ void TnoFighter::MoveStep(int32_t moveCount) {
     }
   }
   TRect mine = Bounds(static_cast<int32_t>(Round(X)), static_cast<int32_t>(Round(Y)), Width, Height);
-  bool arrived = Z() == AircraftZ
-                     ? RectsTouch(mine, TRect{p.X - AircraftArrival, p.Y - AircraftArrival, p.X + AircraftArrival,
-                                              p.Y + AircraftArrival})
-                     : mine.Contains(p.X, p.Y);
+  bool arrived = Z() == AircraftZ ? RectsTouch(mine, ArrivalSquare(p)) : mine.Contains(p.X, p.Y);
   if (arrived) ScriptState = rsNext;
 }
 

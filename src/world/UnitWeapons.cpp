@@ -20,7 +20,6 @@ constexpr int32_t BombEveryMs = 100;
 constexpr int32_t MainGunReload = 3000;
 constexpr int32_t FlakReload = 2000;
 constexpr int32_t BurstScatter = 300;   // shell and flak bursts land within half of this of the target's centre
-constexpr int32_t AircraftZ = 10;
 
 constexpr float AimedShotSpeed = 0.4f;
 constexpr int32_t AimedShotSpread = 100;

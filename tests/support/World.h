@@ -9,7 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
-#include "shell/MainForm.h"
+#include "shell/HeadlessGame.h"
 #include "support/TempFolder.h"
 
 namespace sc::test {
@@ -38,12 +38,7 @@ protected:
   // A game window as the program makes it at start.
   void NewForm() {
     form.reset();
-    form = std::make_unique<TMainForm>(false);
-    form->Choices.UseFullScreen = false;
-    form->FormCreate();
-    form->DXDraw.Finalize();
-    form->DXDraw.DisplayBitCount = 16;
-    form->DXDraw.Initialize();
+    form = MakeHeadlessGame({16, 0});
     RandSeed = 12345;
   }
   ~WorldFixture() override { form.reset(); }
