@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -408,6 +409,22 @@ TEST_F(CompilerTest, Utf8AndShiftJisScriptsCompileAlike) {
   auto plain = Compile("[GENERAL]\nMAPNAME=Plain\n");
   auto plainBom = Compile("\xEF\xBB\xBF[GENERAL]\nMAPNAME=Plain\n");
   EXPECT_EQ(std::memcmp(plain.get(), plainBom.get(), sizeof(TMissionRecord)), 0);
+}
+
+TEST_F(CompilerTest, AUtf8ScriptIsReadInMemoryWithoutATemporaryFile) {
+  // A missing temporary folder once made every UTF-8 script fail to compile.
+  const char* saved = std::getenv("TMPDIR");
+  std::string savedValue = saved ? saved : "";
+  ::setenv("TMPDIR", (folder_ / "absent").c_str(), 1);
+  std::unique_ptr<TMissionRecord> r;
+  EXPECT_NO_THROW(r = Compile("[GENERAL]\nMAPNAME=隼の空\n[UNIT0]\n" + GoalUnit));
+  if (saved)
+    ::setenv("TMPDIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(ReadMissionText(r->MissionName), "隼の空");
+  EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
 }
 
 TEST_F(CompilerTest, CharactersShiftJisLacksBecomeQuestionMarks) {
