@@ -398,6 +398,35 @@ TEST_F(BadScriptTest, CommandLineCompilerRefusesNonTextAndCompilesHugeScripts) {
   }
 }
 
+TEST_F(BadScriptTest, AReadOnlyMissionFileIsLeftAndSaidToBeWriteProtected) {
+  std::string script = scripts / "s.msr", mis = scripts / "s.mis";
+  WriteFile(script, "[GENERAL]\nMAPNAME=New\n[UNIT0]\nKIND=P40\nGOAL_WIN=1\n");
+  WriteFile(mis, Stale());
+  ::chmod(mis.c_str(), 0444);  // no write bit, which root too is held to
+  const std::string said = mis + " は書き込み禁止になっているので、上書きしません。";
+
+  MessageCatcher boxes;
+  TStartForm launcher;
+  launcher.CompileChosenScript(script);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_NE(boxes.messages[0].find(said), std::string::npos) << boxes.messages[0];
+
+  TRun run = test::RunProgram(STORMCREST_MSR, Quoted(script) + " --program-folder " + Quoted(program.Path()), work);
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_NE(run.Err.find("stormcrest-msr: " + said), std::string::npos) << run.Err;
+
+  EXPECT_EQ(ReadFile(mis), Stale());
+  EXPECT_EQ(fs::status(mis).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  // Writable again, it is written as before.
+  ::chmod(mis.c_str(), 0644);
+  run = test::RunProgram(STORMCREST_MSR, Quoted(script) + " --program-folder " + Quoted(program.Path()), work);
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  auto record = NewMissionRecord();
+  ReadMissionFile(*record, mis);
+  EXPECT_EQ(ReadMissionTextBytes(record->MissionName), "New");
+}
+
 // ---- settings file ------------------------------------------------------------
 
 // The launcher reads Skylance.ini as it is created and writes it as it is destroyed.
