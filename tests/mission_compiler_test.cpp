@@ -146,6 +146,36 @@ TEST_F(CompilerTest, EveryGeneralKeyReachesItsField) {
   EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
 }
 
+TEST_F(CompilerTest, EachDifficultyMayHaveALoadoutOfItsOwn) {
+  struct Case {
+    std::string Keys;
+    int32_t Rounds[3], Bombs[3], Rockets[3];
+  } cases[] = {
+      {"", {1000, 1000, 1000}, {10, 10, 10}, {10, 10, 10}},
+      {"TAMA_KAZU=800\nBOMB_KAZU=4\nROCKET_KAZU=2\n", {800, 800, 800}, {4, 4, 4}, {2, 2, 2}},
+      // A difficulty without a key of its own takes the common value, or its default.
+      {"TAMA_KAZU=800\nTAMA_KAZU_GENJITSU=400\nbomb_kazu_kantan=$10\nROCKET_KAZU_HYOUJUN=6\n", {800, 800, 400},
+       {16, 10, 10}, {10, 6, 10}},
+      {"TAMA_KAZU_KANTAN=1500\nTAMA_KAZU_HYOUJUN=1000\nTAMA_KAZU_GENJITSU=600\n"
+       "BOMB_KAZU_KANTAN=8\nBOMB_KAZU_HYOUJUN=6\nBOMB_KAZU_GENJITSU=4\n"
+       "ROCKET_KAZU_KANTAN=0\nROCKET_KAZU_HYOUJUN=0\nROCKET_KAZU_GENJITSU=0\n",
+       {1500, 1000, 600}, {8, 6, 4}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto r = Compile("[GENERAL]\n" + c.Keys + "[UNIT0]\n" + GoalUnit);
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_EQ(r->GunRounds[d], c.Rounds[d]) << c.Keys << d;
+      EXPECT_EQ(r->Bombs[d], c.Bombs[d]) << c.Keys << d;
+      EXPECT_EQ(r->Rockets[d], c.Rockets[d]) << c.Keys << d;
+    }
+    EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
+  }
+  // A value that is no integer falls back to the common one, and says so.
+  auto r = Compile("[GENERAL]\nTAMA_KAZU=700\nTAMA_KAZU_HYOUJUN=many\n[UNIT0]\n" + GoalUnit);
+  EXPECT_EQ(r->GunRounds[1], 700);
+  EXPECT_TRUE(Says("GENERAL", "TAMA_KAZU_HYOUJUN", "既定値 700")) << AllDiagnostics();
+}
+
 TEST_F(CompilerTest, MissingScriptOrGeneralGivesDefaultsOnly) {
   auto record = std::make_unique<TMissionRecord>();
   CompileMissionScript(folder_ / "absent.msr", *record, &diagnostics_);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <type_traits>
 #include <set>
 #include <string_view>
 
@@ -24,6 +26,10 @@ constexpr int32_t ScriptRoutePoints = 59;
 constexpr int32_t HighestRouteAction = 8;
 constexpr int32_t DefaultUnitPosition = 4500;
 constexpr char Crlf[] = "\r\n";
+// The loadout keys of one difficulty end in the launcher's name for it:
+// 簡単モード, 標準モード, 現実モード.
+constexpr const char* DifficultyKeySuffix[] = {"_KANTAN", "_HYOUJUN", "_GENJITSU"};
+static_assert(std::size(DifficultyKeySuffix) == std::extent_v<decltype(TMissionRecord::GunRounds)>);
 
 // ---- the texts the compiler writes itself, in Shift-JIS ----
 
@@ -203,10 +209,11 @@ void CompileMissionScript(TMissionScript& script, TMissionRecord& record) {
   int32_t rounds = script.ReadInteger(general, "TAMA_KAZU", 1000);
   int32_t bombs = script.ReadInteger(general, "BOMB_KAZU", 10);
   int32_t rockets = script.ReadInteger(general, "ROCKET_KAZU", 10);
-  for (int d = 0; d < 3; ++d) {
-    record.GunRounds[d] = rounds;
-    record.Bombs[d] = bombs;
-    record.Rockets[d] = rockets;
+  // A difficulty without a key of its own takes the value of every difficulty.
+  for (size_t d = 0; d < std::size(DifficultyKeySuffix); ++d) {
+    record.GunRounds[d] = script.ReadInteger(general, std::string("TAMA_KAZU") + DifficultyKeySuffix[d], rounds);
+    record.Bombs[d] = script.ReadInteger(general, std::string("BOMB_KAZU") + DifficultyKeySuffix[d], bombs);
+    record.Rockets[d] = script.ReadInteger(general, std::string("ROCKET_KAZU") + DifficultyKeySuffix[d], rockets);
   }
   record.PlayerStartX = script.ReadInteger(general, "START_X", 0);
   record.PlayerStartY = script.ReadInteger(general, "START_Y", 8850);
