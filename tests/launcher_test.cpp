@@ -2,6 +2,7 @@
 #include <FL/Fl_Round_Button.H>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/IniUnit.h"
@@ -170,6 +171,24 @@ TEST_F(LauncherTest, CompilingShowsTheScriptsRemarksAsTheToolsPrintThem) {
   EXPECT_NE(messages[0].find("UNKNOWN9: "), std::string::npos) << messages[0];
   EXPECT_EQ(messages[0].find("UNKNOWN10: "), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("ほか 5 件"), std::string::npos) << messages[0];
+}
+
+TEST_F(LauncherTest, ACampaignScriptCompilesWithItsTriggersAndSpawners) {
+  const std::string game = STORMCREST_GAME_DIR;
+  for (const auto& e : std::filesystem::directory_iterator(game))
+    if (e.path().extension() == ".map") std::filesystem::copy_file(e.path(), folder / e.path().filename().string());
+  TempFolder elsewhere{"sc_scripts"};
+  std::filesystem::copy_file(game + "3.msr", elsewhere / "3.msr");
+  TStartForm form;
+  form.CompileChosenScript(elsewhere / "3.msr");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].find("注意"), std::string::npos) << messages[0];
+  auto compiled = NewMissionRecord();
+  auto shipped = NewMissionRecord();
+  ReadMissionFile(*compiled, elsewhere / "3.mis");
+  ReadMissionFile(*shipped, game + "3.cap");
+  std::memcpy(compiled->MissionMode, shipped->MissionMode, sizeof shipped->MissionMode);
+  EXPECT_EQ(std::memcmp(compiled.get(), shipped.get(), sizeof(TMissionRecord)), 0);
 }
 
 TEST_F(LauncherTest, ScoreHistoryWithoutScoresSaysSo) {

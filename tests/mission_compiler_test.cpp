@@ -12,6 +12,7 @@
 
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
+#include "mission/MissionLoader.h"
 #include "platform/OS.h"
 #include "platform/TextCodec.h"
 #include "support/TempFolder.h"
@@ -485,6 +486,50 @@ TEST_F(CompilerTest, ShiftJisScriptsAreReadAsTheyStand) {
   auto r = Compile("[GENERAL]\nMAPNAME=" + name + "\n[UNIT0]\n" + GoalUnit);
   EXPECT_EQ(ReadMissionTextBytes(r->MissionName), name);
   EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
+}
+
+TEST_F(CompilerTest, TriggersAndSpawnersFollowTheUnits) {
+  auto r = Compile(
+      "[GENERAL]\nMAPNAME=T\n[UNIT0]\n" + GoalUnit +
+      "[UNIT1]\nKIND=P40\n"
+      "[TRIGGER0]\nSTART_X=100\nSTART_Y=200\nWIDTH=300\nHEIGHT=400\nTEXT=北から敵編隊\n"
+      "[TRIGGER1]\nSTART_X=1\nSTART_Y=2\nWIDTH=3\nHEIGHT=4\nTEXT=" + std::string(300, 'x') + "\n"
+      "[SPAWNER0]\nKIND=P40\nSTART_X=5000\nSTART_Y=6000\nLIMIT=3\nSUBGOAL1=1\nSUBGOAL1_X=7000\nSUBGOAL1_Y=8000\n"
+      "[SPAWNER1]\nKIND=T97\nATTRIBUTE_ENEMY=0\nGROUP=1\n");
+  const TUnitEntry& trigger = r->Units[2];
+  EXPECT_EQ(trigger.Kind, EventTriggerKind);
+  EXPECT_EQ(trigger.X, 100);
+  EXPECT_EQ(trigger.Y, 200);
+  EXPECT_EQ(trigger.Width, 300);
+  EXPECT_EQ(trigger.Height, 400);
+  EXPECT_EQ(std::string(trigger.Text), Utf8ToCp932("北から敵編隊"));
+  EXPECT_EQ(std::string(r->Units[3].Text), std::string(255, 'x')) << "cut to the field";
+  EXPECT_TRUE(Says("TRIGGER1", "TEXT", "255 バイトまで")) << AllDiagnostics();
+
+  const TUnitEntry& spawner = r->Units[4];
+  EXPECT_EQ(spawner.Kind, SpawnerKind);
+  EXPECT_EQ(spawner.SpawnKind, FindKindByKeyword("P40")->Code);
+  EXPECT_EQ(spawner.ExVal1, 1) << "enemy fighters by default";
+  EXPECT_EQ(spawner.SpawnLimit, 3);
+  EXPECT_EQ(spawner.X, 5000);
+  EXPECT_EQ(spawner.Y, 6000);
+  EXPECT_EQ(spawner.Route[0].Action, 1);
+  EXPECT_EQ(spawner.Route[0].X, 7000);
+  EXPECT_EQ(spawner.Route[1].Action, 0);
+  EXPECT_EQ(r->Units[5].Kind, SpawnerKind);
+  EXPECT_EQ(r->Units[5].SpawnKind, FindKindByKeyword("T97")->Code);
+  EXPECT_EQ(r->Units[5].Side, 0);
+  EXPECT_EQ(r->Units[5].ExVal1, 1);
+  EXPECT_EQ(r->Units[5].SpawnLimit, 5);
+  EXPECT_EQ(r->Units[6].Kind, 0);
+  EXPECT_EQ(MissionModeWord(*r), "SINGLEM");
+  EXPECT_EQ(diagnostics_.size(), 1u) << AllDiagnostics();
+
+  // Sections out of order, or more than the slots hold, are named.
+  Compile(Units(255, GoalUnit) + "[TRIGGER0]\nSTART_X=1\nSTART_Y=1\nWIDTH=1\nHEIGHT=1\nTEXT=a\n"
+                                  "[TRIGGER1]\nSTART_X=1\nSTART_Y=1\nWIDTH=1\nHEIGHT=1\nTEXT=b\n[SPAWNER1]\nKIND=P40\n");
+  EXPECT_TRUE(Says("TRIGGER1", "", "ユニットの枠（256）が足りません")) << AllDiagnostics();
+  EXPECT_TRUE(Says("SPAWNER1", "", "途切れている")) << AllDiagnostics();
 }
 
 TEST_F(CompilerTest, MissionsWonOrLostAtOnceAreNamed) {

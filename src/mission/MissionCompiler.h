@@ -17,7 +17,9 @@ inline constexpr char DefaultMapFile[] = "allare.map";
 
 // Compiles a script into the record: cleared first, texts, loadout and start
 // from GENERAL, terrain from the map file named by MAPFILE in the program
-// folder, units from UNIT0, UNIT1, ... A map file that cannot be read raises
+// folder, units from UNIT0, UNIT1, ..., then event triggers from TRIGGER0,
+// TRIGGER1, ... and unit spawners from SPAWNER0, SPAWNER1, ... in the slots
+// after the last unit. A map file that cannot be read raises
 // EMissionFileError (MissionFiles.h) naming its path.
 void CompileMissionScript(const std::string& scriptPath, TMissionRecord& record,
                           TScriptDiagnostics* diagnostics = nullptr);
