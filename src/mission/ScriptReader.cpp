@@ -1,11 +1,10 @@
 #include "mission/ScriptReader.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include "platform/IniUnit.h"
 #include "platform/OS.h"
-#include "platform/TextCodec.h"
 
 namespace sc {
 

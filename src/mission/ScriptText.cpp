@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <vector>
 
 #include "platform/IniUnit.h"
 #include "platform/TextCodec.h"
