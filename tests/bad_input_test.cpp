@@ -271,6 +271,12 @@ std::string ToUtf16(const std::string& ascii, bool bigEndian = false) {
   return out;
 }
 
+std::string ToUtf32(const std::string& ascii, bool bigEndian = false) {
+  std::string out;
+  for (char c : ascii) out += bigEndian ? std::string{'\0', '\0', '\0', c} : std::string{c, '\0', '\0', '\0'};
+  return out;
+}
+
 std::string ManySections(int32_t count) {
   std::string s = "[GENERAL]\nMAPNAME=Many\n";
   for (int32_t i = 0; i < count; ++i) s += "[UNIT" + std::to_string(i) + "]\nKIND=P40\nGOAL_WIN=1\n";
@@ -305,6 +311,18 @@ protected:
          " は UTF-16 で保存されているので読みこめません。" + resave, nullptr},
         {"UTF-16 without byte-order mark", ToUtf16("[GENERAL]\r\nMAPNAME=Wide\r\n"),
          " の 1 行目に文字でないバイト（0）があります。", nullptr},
+        {"UTF-32 with byte-order mark", std::string("\xFF\xFE\0\0", 4) + ToUtf32("[GENERAL]\r\nMAPNAME=Wide\r\n"),
+         " は UTF-32 で保存されているので読みこめません。" + resave, nullptr},
+        {"UTF-32 big-endian with byte-order mark",
+         std::string("\0\0\xFE\xFF", 4) + ToUtf32("[GENERAL]\r\nMAPNAME=Wide\r\n", true),
+         " は UTF-32 で保存されているので読みこめません。" + resave, nullptr},
+        {"ASCII with a NUL byte", "[GENERAL]\nMAPNAME=Cut" + std::string(1, '\0') + "here\n" + tail,
+         " の 2 行目に文字でないバイト（0）があります。", nullptr},
+        {"UTF-8 with a NUL byte", "[GENERAL]\nMAPNAME=零" + std::string(1, '\0') + "here\n" + tail,
+         " の 2 行目に文字でないバイト（0）があります。", nullptr},
+        {"UTF-8 with its byte-order mark and a NUL byte",
+         "\xEF\xBB\xBF[GENERAL]\nDESC=戦闘\nMAPNAME=A" + std::string(1, '\0') + "B\n" + tail,
+         " の 3 行目に文字でないバイト（0）があります。", nullptr},
         {"Latin-1 bytes", "[GENERAL]\nMAPNAME=Caf\xE9\nDESC=ok" + tail,
          " の 2 行目は UTF-8 でも Shift-JIS でもないので読みこめません。" + resave, nullptr},
         {"a picture", ReadFile(kGame + "stormcrest.png"), " の 3 行目に文字でないバイト（0）があります。", nullptr},
@@ -378,6 +396,35 @@ TEST_F(BadScriptTest, CommandLineCompilerRefusesNonTextAndCompilesHugeScripts) {
     }
     EXPECT_EQ(ReadFile(script), c.bytes);
   }
+}
+
+TEST_F(BadScriptTest, AReadOnlyMissionFileIsLeftAndSaidToBeWriteProtected) {
+  std::string script = scripts / "s.msr", mis = scripts / "s.mis";
+  WriteFile(script, "[GENERAL]\nMAPNAME=New\n[UNIT0]\nKIND=P40\nGOAL_WIN=1\n");
+  WriteFile(mis, Stale());
+  ::chmod(mis.c_str(), 0444);  // no write bit, which root too is held to
+  const std::string said = mis + " は書き込み禁止になっているので、上書きしません。";
+
+  MessageCatcher boxes;
+  TStartForm launcher;
+  launcher.CompileChosenScript(script);
+  ASSERT_EQ(boxes.messages.size(), 1u);
+  EXPECT_NE(boxes.messages[0].find(said), std::string::npos) << boxes.messages[0];
+
+  TRun run = test::RunProgram(STORMCREST_MSR, Quoted(script) + " --program-folder " + Quoted(program.Path()), work);
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_NE(run.Err.find("stormcrest-msr: " + said), std::string::npos) << run.Err;
+
+  EXPECT_EQ(ReadFile(mis), Stale());
+  EXPECT_EQ(fs::status(mis).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  // Writable again, it is written as before.
+  ::chmod(mis.c_str(), 0644);
+  run = test::RunProgram(STORMCREST_MSR, Quoted(script) + " --program-folder " + Quoted(program.Path()), work);
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  auto record = NewMissionRecord();
+  ReadMissionFile(*record, mis);
+  EXPECT_EQ(ReadMissionTextBytes(record->MissionName), "New");
 }
 
 // ---- settings file ------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <FL/Fl_Round_Button.H>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "platform/IniUnit.h"
@@ -145,6 +146,49 @@ TEST_F(LauncherTest, CompilingAScriptWritesTheMissionBesideIt) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("allare.map"), std::string::npos) << messages[0];
   EXPECT_FALSE(std::filesystem::exists(elsewhere / "b.mis"));
+}
+
+TEST_F(LauncherTest, CompilingShowsTheScriptsRemarksAsTheToolsPrintThem) {
+  std::filesystem::copy_file(std::string(STORMCREST_GAME_DIR) + "allare.map", folder / "allare.map");
+  TempFolder elsewhere{"sc_scripts"};
+  std::string script = elsewhere / "typo.msr";
+  WriteFile(script, "[GENERAL]\nMAPNAME=Typo\n[UNIT0]\nKIND=B17\nGOAL_WIN=1\n[UNIT1]\nKIND=p40\n");
+  TStartForm form;
+  form.CompileChosenScript(script);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("オリジナルミッションを", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("\n" + script + ":7: [UNIT1] KIND: 「p40」はユニットの種類ではない"), std::string::npos)
+      << messages[0];
+
+  // A script with many remarks shows the first ten and says how many more there are.
+  std::string many = "[GENERAL]\n[UNIT0]\nKIND=B17\nGOAL_WIN=1\n";
+  for (int i = 0; i < 15; ++i) many += "UNKNOWN" + std::to_string(i) + "=1\n";
+  WriteFile(script, many);
+  messages.clear();
+  form.CompileChosenScript(script);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("（15件）"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("UNKNOWN9: "), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0].find("UNKNOWN10: "), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("ほか 5 件"), std::string::npos) << messages[0];
+}
+
+TEST_F(LauncherTest, ACampaignScriptCompilesWithItsTriggersAndSpawners) {
+  const std::string game = STORMCREST_GAME_DIR;
+  for (const auto& e : std::filesystem::directory_iterator(game))
+    if (e.path().extension() == ".map") std::filesystem::copy_file(e.path(), folder / e.path().filename().string());
+  TempFolder elsewhere{"sc_scripts"};
+  std::filesystem::copy_file(game + "3.msr", elsewhere / "3.msr");
+  TStartForm form;
+  form.CompileChosenScript(elsewhere / "3.msr");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].find("注意"), std::string::npos) << messages[0];
+  auto compiled = NewMissionRecord();
+  auto shipped = NewMissionRecord();
+  ReadMissionFile(*compiled, elsewhere / "3.mis");
+  ReadMissionFile(*shipped, game + "3.cap");
+  std::memcpy(compiled->MissionMode, shipped->MissionMode, sizeof shipped->MissionMode);
+  EXPECT_EQ(std::memcmp(compiled.get(), shipped.get(), sizeof(TMissionRecord)), 0);
 }
 
 TEST_F(LauncherTest, ScoreHistoryWithoutScoresSaysSo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
+#include "mission/MissionLoader.h"
 #include "platform/OS.h"
 #include "platform/TextCodec.h"
 #include "support/TempFolder.h"
@@ -143,6 +145,36 @@ TEST_F(CompilerTest, EveryGeneralKeyReachesItsField) {
   EXPECT_EQ(r->PlayerStartHeading, 270);
   EXPECT_EQ(TerrainOf(*r), MapTerrain("other.map"));
   EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
+}
+
+TEST_F(CompilerTest, EachDifficultyMayHaveALoadoutOfItsOwn) {
+  struct Case {
+    std::string Keys;
+    int32_t Rounds[3], Bombs[3], Rockets[3];
+  } cases[] = {
+      {"", {1000, 1000, 1000}, {10, 10, 10}, {10, 10, 10}},
+      {"TAMA_KAZU=800\nBOMB_KAZU=4\nROCKET_KAZU=2\n", {800, 800, 800}, {4, 4, 4}, {2, 2, 2}},
+      // A difficulty without a key of its own takes the common value, or its default.
+      {"TAMA_KAZU=800\nTAMA_KAZU_GENJITSU=400\nbomb_kazu_kantan=$10\nROCKET_KAZU_HYOUJUN=6\n", {800, 800, 400},
+       {16, 10, 10}, {10, 6, 10}},
+      {"TAMA_KAZU_KANTAN=1500\nTAMA_KAZU_HYOUJUN=1000\nTAMA_KAZU_GENJITSU=600\n"
+       "BOMB_KAZU_KANTAN=8\nBOMB_KAZU_HYOUJUN=6\nBOMB_KAZU_GENJITSU=4\n"
+       "ROCKET_KAZU_KANTAN=0\nROCKET_KAZU_HYOUJUN=0\nROCKET_KAZU_GENJITSU=0\n",
+       {1500, 1000, 600}, {8, 6, 4}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto r = Compile("[GENERAL]\n" + c.Keys + "[UNIT0]\n" + GoalUnit);
+    for (int d = 0; d < 3; ++d) {
+      EXPECT_EQ(r->GunRounds[d], c.Rounds[d]) << c.Keys << d;
+      EXPECT_EQ(r->Bombs[d], c.Bombs[d]) << c.Keys << d;
+      EXPECT_EQ(r->Rockets[d], c.Rockets[d]) << c.Keys << d;
+    }
+    EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
+  }
+  // A value that is no integer falls back to the common one, and says so.
+  auto r = Compile("[GENERAL]\nTAMA_KAZU=700\nTAMA_KAZU_HYOUJUN=many\n[UNIT0]\n" + GoalUnit);
+  EXPECT_EQ(r->GunRounds[1], 700);
+  EXPECT_TRUE(Says("GENERAL", "TAMA_KAZU_HYOUJUN", "既定値 700")) << AllDiagnostics();
 }
 
 TEST_F(CompilerTest, MissingScriptOrGeneralGivesDefaultsOnly) {
@@ -410,6 +442,22 @@ TEST_F(CompilerTest, Utf8AndShiftJisScriptsCompileAlike) {
   EXPECT_EQ(std::memcmp(plain.get(), plainBom.get(), sizeof(TMissionRecord)), 0);
 }
 
+TEST_F(CompilerTest, AUtf8ScriptIsReadInMemoryWithoutATemporaryFile) {
+  // A missing temporary folder once made every UTF-8 script fail to compile.
+  const char* saved = std::getenv("TMPDIR");
+  std::string savedValue = saved ? saved : "";
+  ::setenv("TMPDIR", (folder_ / "absent").c_str(), 1);
+  std::unique_ptr<TMissionRecord> r;
+  EXPECT_NO_THROW(r = Compile("[GENERAL]\nMAPNAME=隼の空\n[UNIT0]\n" + GoalUnit));
+  if (saved)
+    ::setenv("TMPDIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(ReadMissionText(r->MissionName), "隼の空");
+  EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
+}
+
 TEST_F(CompilerTest, CharactersShiftJisLacksBecomeQuestionMarks) {
   auto r = Compile("[GENERAL]\nMAPNAME=Ace ☃ 作戦 é\n[UNIT0]\n" + GoalUnit);
   EXPECT_EQ(ReadMissionTextBytes(r->MissionName), "Ace ? " + Utf8ToCp932("作戦") + " ?");
@@ -438,6 +486,50 @@ TEST_F(CompilerTest, ShiftJisScriptsAreReadAsTheyStand) {
   auto r = Compile("[GENERAL]\nMAPNAME=" + name + "\n[UNIT0]\n" + GoalUnit);
   EXPECT_EQ(ReadMissionTextBytes(r->MissionName), name);
   EXPECT_TRUE(diagnostics_.empty()) << AllDiagnostics();
+}
+
+TEST_F(CompilerTest, TriggersAndSpawnersFollowTheUnits) {
+  auto r = Compile(
+      "[GENERAL]\nMAPNAME=T\n[UNIT0]\n" + GoalUnit +
+      "[UNIT1]\nKIND=P40\n"
+      "[TRIGGER0]\nSTART_X=100\nSTART_Y=200\nWIDTH=300\nHEIGHT=400\nTEXT=北から敵編隊\n"
+      "[TRIGGER1]\nSTART_X=1\nSTART_Y=2\nWIDTH=3\nHEIGHT=4\nTEXT=" + std::string(300, 'x') + "\n"
+      "[SPAWNER0]\nKIND=P40\nSTART_X=5000\nSTART_Y=6000\nLIMIT=3\nSUBGOAL1=1\nSUBGOAL1_X=7000\nSUBGOAL1_Y=8000\n"
+      "[SPAWNER1]\nKIND=T97\nATTRIBUTE_ENEMY=0\nGROUP=1\n");
+  const TUnitEntry& trigger = r->Units[2];
+  EXPECT_EQ(trigger.Kind, EventTriggerKind);
+  EXPECT_EQ(trigger.X, 100);
+  EXPECT_EQ(trigger.Y, 200);
+  EXPECT_EQ(trigger.Width, 300);
+  EXPECT_EQ(trigger.Height, 400);
+  EXPECT_EQ(std::string(trigger.Text), Utf8ToCp932("北から敵編隊"));
+  EXPECT_EQ(std::string(r->Units[3].Text), std::string(255, 'x')) << "cut to the field";
+  EXPECT_TRUE(Says("TRIGGER1", "TEXT", "255 バイトまで")) << AllDiagnostics();
+
+  const TUnitEntry& spawner = r->Units[4];
+  EXPECT_EQ(spawner.Kind, SpawnerKind);
+  EXPECT_EQ(spawner.SpawnKind, FindKindByKeyword("P40")->Code);
+  EXPECT_EQ(spawner.ExVal1, 1) << "enemy fighters by default";
+  EXPECT_EQ(spawner.SpawnLimit, 3);
+  EXPECT_EQ(spawner.X, 5000);
+  EXPECT_EQ(spawner.Y, 6000);
+  EXPECT_EQ(spawner.Route[0].Action, 1);
+  EXPECT_EQ(spawner.Route[0].X, 7000);
+  EXPECT_EQ(spawner.Route[1].Action, 0);
+  EXPECT_EQ(r->Units[5].Kind, SpawnerKind);
+  EXPECT_EQ(r->Units[5].SpawnKind, FindKindByKeyword("T97")->Code);
+  EXPECT_EQ(r->Units[5].Side, 0);
+  EXPECT_EQ(r->Units[5].ExVal1, 1);
+  EXPECT_EQ(r->Units[5].SpawnLimit, 5);
+  EXPECT_EQ(r->Units[6].Kind, 0);
+  EXPECT_EQ(MissionModeWord(*r), "SINGLEM");
+  EXPECT_EQ(diagnostics_.size(), 1u) << AllDiagnostics();
+
+  // Sections out of order, or more than the slots hold, are named.
+  Compile(Units(255, GoalUnit) + "[TRIGGER0]\nSTART_X=1\nSTART_Y=1\nWIDTH=1\nHEIGHT=1\nTEXT=a\n"
+                                  "[TRIGGER1]\nSTART_X=1\nSTART_Y=1\nWIDTH=1\nHEIGHT=1\nTEXT=b\n[SPAWNER1]\nKIND=P40\n");
+  EXPECT_TRUE(Says("TRIGGER1", "", "ユニットの枠（256）が足りません")) << AllDiagnostics();
+  EXPECT_TRUE(Says("SPAWNER1", "", "途切れている")) << AllDiagnostics();
 }
 
 TEST_F(CompilerTest, MissionsWonOrLostAtOnceAreNamed) {

@@ -54,3 +54,61 @@ TEST(TextCodec, CutCharacterAndBadBytesAreHandled) {
   EXPECT_EQ(Cp932ToUtf8(std::string("A\xFF" "B", 3)), "A?B");
   EXPECT_EQ(Cp932ToUtf8(""), "");
 }
+
+TEST(TextCodec, OnePassConversionNamesWhatBecameQuestionMarks) {
+  // ☃ and é have no Shift-JIS form; \xFF and a lone continuation byte are no UTF-8.
+  const std::string text = "A☃隼\né\xFF" "B\n\x82" "C☃";
+  TCp932Conversion c = Utf8ToCp932Reporting(text);
+  EXPECT_EQ(c.Text, "A?" + Utf8ToCp932("隼") + "\n??B\n?C?");
+  struct Loss {
+    size_t At, Length;
+    bool Invalid;
+  };
+  const Loss expected[] = {{1, 3, false}, {8, 2, false}, {10, 1, true}, {13, 1, true}, {15, 3, false}};
+  ASSERT_EQ(c.Losses.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(c.Losses[i].At, expected[i].At) << i;
+    EXPECT_EQ(c.Losses[i].Length, expected[i].Length) << i;
+    EXPECT_EQ(c.Losses[i].Invalid, expected[i].Invalid) << i;
+  }
+  // A character cut at the very end goes without a word; one cut before a line
+  // break is one '?' and keeps the break.
+  EXPECT_EQ(Utf8ToCp932Reporting("AB\xE4\xBD").Text, "AB");
+  EXPECT_TRUE(Utf8ToCp932Reporting("AB\xE4\xBD").Losses.empty());
+  EXPECT_EQ(Utf8ToCp932Reporting("A\xE4\xBD\nB").Text, "A?\nB");
+  // Long texts convert the same piece by piece as whole.
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += i % 3 ? "隼" : "☃";
+  EXPECT_EQ(Utf8ToCp932Reporting(many).Text, Utf8ToCp932(many));
+  EXPECT_EQ(Utf8ToCp932Reporting(many).Losses.size(), 1000u);
+}
+
+TEST(TextCodec, TextIsCheckedForItsEncodingAndForNulBytes) {
+  using F = TTextFault;
+  struct Case {
+    std::string Bytes;
+    F Fault;
+    size_t At;
+    bool Utf8;
+  } cases[] = {
+      {"[GENERAL]\nMAPNAME=A\n", F::None, 0, false},
+      {"MAPNAME=" + Utf8ToCp932("隼"), F::None, 0, false},
+      {"MAPNAME=隼", F::None, 0, true},
+      {"\xEF\xBB\xBFMAPNAME=A", F::None, 0, true},
+      {"\xFF\xFE[\0", F::Utf16, 0, false},
+      {"\xFE\xFF\0[", F::Utf16, 0, false},
+      {std::string("\xFF\xFE\0\0[\0\0\0", 8), F::Utf32, 0, false},
+      {std::string("\0\0\xFE\xFF\0\0\0[", 8), F::Utf32, 0, false},
+      {std::string("AB\0C", 4), F::NulByte, 2, false},
+      {std::string("隼\0", 4), F::NulByte, 3, false},
+      {"Caf\xE9", F::NeitherUtf8NorShiftJis, 3, false},
+  };
+  for (const Case& c : cases) {
+    TTextCheck check = CheckText(c.Bytes);
+    EXPECT_EQ(check.Fault, c.Fault) << c.Bytes;
+    EXPECT_EQ(check.At, c.At) << c.Bytes;
+    if (c.Fault == F::None) {
+      EXPECT_EQ(check.Utf8, c.Utf8) << c.Bytes;
+    }
+  }
+}

@@ -191,6 +191,9 @@ TEST_F(MkdataTest, ShippedScriptsMayHaveNothingToRemarkOn) {
     EXPECT_EQ(Run(), 1) << c.Name << "\n" << err_;
     EXPECT_NE(err_.find(c.Name), std::string::npos) << err_;
     EXPECT_NE(err_.find(c.Remark), std::string::npos) << c.Name << "\n" << err_;
+    if (c.Name == "typo.msr") {  // as stormcrest-msr and the launcher write it
+      EXPECT_NE(err_.find("typo.msr:6: [UNIT1] KIND: 「p40」はユニットの種類ではない"), std::string::npos) << err_;
+    }
     std::string stem = fs::path(c.Name).stem().string();
     EXPECT_FALSE(fs::exists(game_ / (stem + ".mis")) || fs::exists(game_ / (stem + ".cap"))) << c.Name;
   }

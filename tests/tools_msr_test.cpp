@@ -10,6 +10,7 @@
 
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
+#include "mission/MissionLoader.h"
 #include "platform/OS.h"
 #include "support/RunProgram.h"
 
@@ -153,4 +154,26 @@ TEST_F(MsrToolTest, MapsAreLookedUpBesideTheToolByDefault) {
   ReadMissionFile(*compiled, scripts_ / "s.mis");
   ReadMissionFile(*map, fs::path(STORMCREST_MSR).parent_path() / "normal2.map");
   EXPECT_EQ(std::memcmp(compiled->Terrain, map->Terrain, sizeof map->Terrain), 0);
+}
+
+TEST_F(MsrToolTest, CampaignScriptsCompileToTheirMissionsTriggersAndSpawnersIncluded) {
+  const std::string game = fs::path(STORMCREST_MSR).parent_path().string() + "/";
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    std::string script = game + std::to_string(n) + ".msr", out = work_ / "campaign.mis";
+    TRun run = Run(Quoted(script) + " -o " + Quoted(out));
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_TRUE(run.Err.empty()) << run.Err;
+    auto compiled = NewMissionRecord();
+    auto shipped = NewMissionRecord();
+    ReadMissionFile(*compiled, out);
+    ReadMissionFile(*shipped, game + std::to_string(n) + ".cap");
+    int triggersAndSpawners = 0;
+    for (const TUnitEntry& u : shipped->Units) triggersAndSpawners += u.Kind == EventTriggerKind || u.Kind == SpawnerKind;
+    EXPECT_GT(triggersAndSpawners, 0);
+    // The same record but for the mode word, which makes a campaign mission of it.
+    EXPECT_EQ(MissionModeWord(*compiled), "SINGLEM");
+    std::memcpy(compiled->MissionMode, shipped->MissionMode, sizeof shipped->MissionMode);
+    EXPECT_EQ(std::memcmp(compiled.get(), shipped.get(), sizeof(TMissionRecord)), 0);
+  }
 }

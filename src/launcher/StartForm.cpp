@@ -13,6 +13,7 @@
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionRecord.h"
+#include "mission/ScriptDiagnostics.h"
 #include "platform/Application.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
@@ -27,6 +28,19 @@ namespace {
 constexpr Fl_Font kGothic = FL_FREE_FONT;  // " IPAPGothic": the leading blank means plain style
 constexpr int kFontPx = 12;
 const char* const kSettings = SettingsFileName;
+
+// What the compiler remarked on a script, as stormcrest-msr prints it; a box
+// shows the first few.
+std::string ScriptRemarks(const std::string& script, const TScriptDiagnostics& diagnostics) {
+  constexpr size_t Shown = 10;
+  if (diagnostics.empty()) return {};
+  std::string text = "\n\nスクリプトについての注意（" + std::to_string(diagnostics.size()) + "件）：";
+  for (size_t i = 0; i < diagnostics.size() && i < Shown; ++i)
+    text += "\n" + FormatScriptDiagnostic(script, diagnostics[i]);
+  if (diagnostics.size() > Shown)
+    text += "\nほか " + std::to_string(diagnostics.size() - Shown) + " 件は stormcrest-msr --check で確かめられます。";
+  return text;
+}
 
 template <void (TStartForm::*Handler)()>
 void Call(Fl_Widget*, void* form) {
@@ -272,17 +286,19 @@ void TStartForm::CompileChosenScript(const std::string& script) {
     return;
   }
   auto record = NewMissionRecord();
+  TScriptDiagnostics diagnostics;
   try {
-    CompileMissionScript(script, *record);
+    CompileMissionScript(script, *record, &diagnostics);
     WriteMissionFile(*record, out);
   } catch (const std::exception& e) {
     // Nothing was written; the player hears why.
     LogError(e);
-    MessageBox(e.what(), Application().Title, mbOK | mbIconError);
+    MessageBox(e.what() + ScriptRemarks(script, diagnostics), Application().Title, mbOK | mbIconError);
     return;
   }
   MessageBox("オリジナルミッションを" + out + "として作成しました。\r\n作成したミッションファイルをプレイする場合は" +
-                 ProgramFolder() + "にいれ、シングルミッションゲームを選択して下さい。",
+                 ProgramFolder() + "にいれ、シングルミッションゲームを選択して下さい。" +
+                 ScriptRemarks(script, diagnostics),
              Application().Title, mbOK | mbIconInformation);
 }
 

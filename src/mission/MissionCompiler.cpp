@@ -1,19 +1,18 @@
 #include "mission/MissionCompiler.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <type_traits>
 #include <set>
-#include <stdexcept>
 #include <string_view>
 
 #include "platform/IniUnit.h"
 #include "mission/MissionFiles.h"
+#include "mission/SpellingSuggestions.h"
 #include "platform/OS.h"
 #include "platform/TextCodec.h"
 
@@ -27,122 +26,10 @@ constexpr int32_t ScriptRoutePoints = 59;
 constexpr int32_t HighestRouteAction = 8;
 constexpr int32_t DefaultUnitPosition = 4500;
 constexpr char Crlf[] = "\r\n";
-
-// ---- names, the way the settings helpers match them ----
-
-bool ParseKeyLine(std::string_view line, std::string_view& key) {
-  std::string_view value;
-  return IniKeyLine(line, key, value) && !key.empty();
-}
-
-// Lines without their line breaks (LF, or CR LF).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    pos = nl + 1;
-  }
-  return lines;
-}
-
-// ---- UTF-8 ----
-
-// Length of the well-formed UTF-8 character at s[i], 0 when the bytes there are not one.
-size_t Utf8CharLength(std::string_view s, size_t i) {
-  auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = at(i);
-  if (c < 0x80) return 1;
-  size_t len;
-  uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (at(i + k) & 0x3F);
-  }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
-
-bool IsUtf8WithNonAscii(std::string_view s) {
-  bool nonAscii = false;
-  for (size_t i = 0; i < s.size();) {
-    size_t len = Utf8CharLength(s, i);
-    if (len == 0) return false;
-    nonAscii = nonAscii || len > 1;
-    i += len;
-  }
-  return nonAscii;
-}
-
-// The characters of a UTF-8 line that Shift-JIS cannot hold, each once, quoted.
-std::string UnconvertibleCharacters(std::string_view line, bool& invalidBytes) {
-  std::string listed;
-  std::set<std::string> seen;
-  invalidBytes = false;
-  for (size_t i = 0; i < line.size();) {
-    size_t len = Utf8CharLength(line, i);
-    if (len == 0) {
-      invalidBytes = true;
-      ++i;
-      continue;
-    }
-    std::string ch(line.substr(i, len));
-    i += len;
-    if (len > 1 && Utf8ToCp932(ch) == "?" && seen.insert(ch).second) listed += "「" + ch + "」";
-  }
-  return listed;
-}
-
-// Where the bytes stop being Shift-JIS (CP932), or npos when they all are.
-size_t FirstNonShiftJis(std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
-    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (!lead || i + 1 == s.size()) return i;
-    unsigned char t = static_cast<unsigned char>(s[i + 1]);
-    if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
-    ++i;
-  }
-  return std::string_view::npos;
-}
-
-// A file that is no script text would compile, silently, into a mission of
-// defaults or of garbled names; the author is told instead.
-void RefuseNonText(const std::string& path, std::string_view text) {
-  auto lineOf = [&](size_t at) { return std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1); };
-  const std::string resave = "UTF-8 か Shift-JIS のテキストとして保存し直してください。";
-  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-    throw EMissionScriptError(path + " は UTF-16 で保存されているので読みこめません。" + resave);
-  if (size_t nul = text.find('\0'); nul != std::string_view::npos)
-    throw EMissionScriptError(path + " の " + lineOf(nul) +
-                              " 行目に文字でないバイト（0）があります。テキストのミッションスクリプトではないので読みこめません。" +
-                              resave);
-  if (size_t bad = FirstNonShiftJis(text); bad != std::string_view::npos)
-    throw EMissionScriptError(path + " の " + lineOf(bad) + " 行目は UTF-8 でも Shift-JIS でもないので読みこめません。" +
-                              resave);
-}
-
-std::string Quote(std::string_view cp932) { return "「" + Cp932ToUtf8(cp932) + "」"; }
+// The loadout keys of one difficulty end in the launcher's name for it:
+// 簡単モード, 標準モード, 現実モード.
+constexpr const char* DifficultyKeySuffix[] = {"_KANTAN", "_HYOUJUN", "_GENJITSU"};
+static_assert(std::size(DifficultyKeySuffix) == std::extent_v<decltype(TMissionRecord::GunRounds)>);
 
 // ---- the texts the compiler writes itself, in Shift-JIS ----
 
@@ -179,45 +66,6 @@ int64_t RouteKeyNumber(const std::string& folded) {
 
 std::string RouteKey(int32_t k, const char* suffix = "") { return "SUBGOAL" + std::to_string(k) + suffix; }
 
-// ---- kind keywords ----
-
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
-
-// The keyword a misspelt KIND most likely meant, or empty.
-std::string NearestKeyword(const std::string& kind) {
-  std::vector<std::string> candidates = {"NONE"};
-  for (const TKindInfo& k : KindCatalogue())
-    if (k.Keyword) candidates.emplace_back(k.Keyword);
-  std::string folded = IniFoldName(IniTrim(kind));
-  if (folded.empty()) return {};
-  std::string best;
-  size_t bestDistance = SIZE_MAX;
-  for (const std::string& c : candidates) {
-    if (c == folded) return c;
-    size_t d = EditDistance(folded, c);
-    bool close = d <= 2 && 2 * d < c.size();
-    bool contained = folded.size() >= 3 && (c.find(folded) != std::string::npos || folded.find(c) != std::string::npos);
-    if ((close || contained) && d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
 // MAPFILE names a file of the program folder and nothing else.
 bool IsBareFileName(const std::string& name) {
   if (name.find_first_of("/\\") != std::string::npos) return false;
@@ -252,8 +100,8 @@ void ReadTerrain(TMissionScript& script, TMissionRecord& record) {
 }
 
 void ReportUnknownKind(TMissionScript& script, const std::string& section, const std::string& kind) {
-  std::string message = Quote(kind) + "はユニットの種類ではないので、この枠は空になります。";
-  std::string nearest = NearestKeyword(kind);
+  std::string message = QuoteScriptText(kind) + "はユニットの種類ではないので、この枠は空になります。";
+  std::string nearest = NearestKindKeyword(kind);
   if (!nearest.empty()) message += "「" + nearest + "」のことですか？";
   script.Report(section, "KIND", message);
 }
@@ -283,212 +131,6 @@ void ReadRoute(TMissionScript& script, const std::string& section, TUnitEntry& e
 }
 
 }  // namespace
-
-// ---- TMissionScript ----
-
-TMissionScript::TMissionScript(const std::string& path, TScriptDiagnostics* diagnostics)
-    : path_(path), readPath_(path), diagnostics_(diagnostics) {
-  std::string text;
-  found_ = ReadRegularFile(ResolveIniPath(path), text);
-  constexpr std::string_view bom = "\xEF\xBB\xBF";
-  bool hasBom = std::string_view(text).starts_with(bom);
-  utf8_ = hasBom || IsUtf8WithNonAscii(text);
-  if (!utf8_) RefuseNonText(path, text);
-  if (utf8_) {
-    ConvertFromUtf8(hasBom ? text.substr(bom.size()) : text);
-  } else {
-    Index(text);
-  }
-}
-
-TMissionScript::~TMissionScript() {
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-}
-
-void TMissionScript::ConvertFromUtf8(const std::string& text) {
-  std::string converted;
-  std::string section;
-  int32_t lineNumber = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    size_t end = nl == std::string::npos ? text.size() : nl + 1;
-    std::string_view line(text.data() + pos, end - pos);
-    pos = end;
-    ++lineNumber;
-    std::string out = Utf8ToCp932(line);
-    converted += out;
-    // A character cut at the end of the file converts to nothing, leaving no line at all.
-    std::vector<std::string_view> outLines = SplitLines(out);
-    std::string_view outLine = outLines.empty() ? std::string_view() : outLines.front();
-    std::string_view name, key;
-    if (IniSectionLine(outLine, name)) {
-      section = std::string(name);
-      continue;
-    }
-    if (std::count(out.begin(), out.end(), '?') == std::count(line.begin(), line.end(), '?')) continue;
-    bool invalidBytes;
-    std::string chars = UnconvertibleCharacters(line, invalidBytes);
-    std::string message;
-    if (!chars.empty()) message += chars + "はShift-JISにない文字なので「?」になります。";
-    if (invalidBytes) message += "UTF-8として正しくないバイトがあり、「?」になります。";
-    if (!ParseKeyLine(outLine, key)) key = {};
-    Report(section, std::string(key), lineNumber, message);
-  }
-
-  std::string pattern = (std::filesystem::temp_directory_path() / "stormcrest-script-").string() + std::string(6, 'X');  // mkstemp fills the Xs
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw std::runtime_error(path_ + ": 一時ファイルを作れません");
-  tempPath_ = pattern;
-  readPath_ = pattern;
-  size_t done = 0;
-  while (done < converted.size()) {
-    ssize_t n = ::write(fd, converted.data() + done, converted.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error(path_ + ": 一時ファイルに書き込めません");
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  Index(converted);
-}
-
-void TMissionScript::Index(const std::string& text) {
-  constexpr size_t none = SIZE_MAX;
-  size_t current = none;
-  std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    int32_t lineNumber = static_cast<int32_t>(i + 1);
-    std::string_view name, key;
-    if (IniSectionLine(lines[i], name)) {
-      std::string folded = IniFoldName(name);
-      auto found = sectionIndex_.find(folded);
-      if (found != sectionIndex_.end()) {
-        // The helpers only ever see the first section of a name.
-        duplicates_.push_back({found->second, std::string(name), lineNumber, true});
-        current = none;
-        continue;
-      }
-      current = sections_.size();
-      sectionIndex_[folded] = current;
-      TSection section;
-      section.Name = name;
-      section.Line = lineNumber;
-      sections_.push_back(std::move(section));
-      continue;
-    }
-    if (current == none || !ParseKeyLine(lines[i], key)) continue;
-    TSection& section = sections_[current];
-    std::string folded = IniFoldName(key);
-    if (section.KeyIndex.count(folded)) {
-      duplicates_.push_back({current, std::string(key), lineNumber, false});
-      continue;
-    }
-    section.KeyIndex[folded] = section.Keys.size();
-    TKey entry;
-    entry.Name = key;
-    entry.Line = lineNumber;
-    section.Keys.push_back(std::move(entry));
-  }
-}
-
-TMissionScript::TSection* TMissionScript::Find(const std::string& section) {
-  auto found = sectionIndex_.find(IniFoldName(section));
-  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
-}
-
-const TMissionScript::TSection* TMissionScript::Find(const std::string& section) const {
-  auto found = sectionIndex_.find(IniFoldName(section));
-  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
-}
-
-void TMissionScript::MarkRead(const std::string& section, const std::string& key) {
-  TSection* s = Find(section);
-  if (!s) return;
-  s->Read = true;
-  auto k = s->KeyIndex.find(IniFoldName(key));
-  if (k != s->KeyIndex.end()) s->Keys[k->second].Read = true;
-}
-
-std::string TMissionScript::ReadString(const std::string& section, const std::string& key, const std::string& def) {
-  MarkRead(section, key);
-  return IniReadString(readPath_, section, key, def);
-}
-
-int32_t TMissionScript::ReadInteger(const std::string& section, const std::string& key, int32_t def) {
-  MarkRead(section, key);
-  int32_t value = IniReadInteger(readPath_, section, key, def);
-  if (value != def || !HasKey(section, key)) return value;
-  // A value that parses gives the same result whatever the default.
-  int32_t otherDefault = def == INT32_MAX ? def - 1 : def + 1;
-  if (IniReadInteger(readPath_, section, key, otherDefault) != otherDefault) return value;
-  std::string text = IniReadString(readPath_, section, key, "");
-  Report(section, key,
-         (text.empty() ? std::string("値がない") : Quote(text) + "は整数ではない") + "ので、既定値 " +
-             std::to_string(def) + " を使います。");
-  return value;
-}
-
-bool TMissionScript::ReadBool(const std::string& section, const std::string& key, bool def) {
-  return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
-bool TMissionScript::HasSection(const std::string& section) const { return Find(section) != nullptr; }
-
-bool TMissionScript::HasKey(const std::string& section, const std::string& key) const {
-  const TSection* s = Find(section);
-  return s && s->KeyIndex.count(IniFoldName(key));
-}
-
-int32_t TMissionScript::LineOf(const std::string& section, const std::string& key) const {
-  const TSection* s = Find(section);
-  if (!s) return 0;
-  if (key.empty()) return s->Line;
-  auto k = s->KeyIndex.find(IniFoldName(key));
-  return k == s->KeyIndex.end() ? 0 : s->Keys[k->second].Line;
-}
-
-bool TMissionScript::WasRead(const std::string& section) const {
-  const TSection* s = Find(section);
-  return s && s->Read;
-}
-
-std::vector<std::string> TMissionScript::SectionNames() const {
-  std::vector<std::string> names;
-  for (const TSection& s : sections_) names.push_back(s.Name);
-  return names;
-}
-
-void TMissionScript::SetIgnored(const std::string& section) {
-  if (TSection* s = Find(section)) s->Ignored = true;
-}
-
-std::vector<TMissionScript::TUnreadKey> TMissionScript::UnreadKeys() const {
-  std::vector<TUnreadKey> unread;
-  auto reported = [&](const TSection& s) { return s.Read && !s.Ignored; };
-  for (const TSection& s : sections_) {
-    if (!reported(s)) continue;
-    for (const TKey& k : s.Keys)
-      if (!k.Read) unread.push_back({s.Name, k.Name, k.Line, false});
-  }
-  for (const TDuplicate& d : duplicates_) {
-    const TSection& s = sections_[d.Section];
-    if (reported(s)) unread.push_back({s.Name, d.IsSection ? std::string() : d.Name, d.Line, true});
-  }
-  std::sort(unread.begin(), unread.end(), [](const TUnreadKey& a, const TUnreadKey& b) { return a.Line < b.Line; });
-  return unread;
-}
-
-void TMissionScript::Report(const std::string& section, const std::string& key, const std::string& message) {
-  Report(section, key, LineOf(section, key), message);
-}
-
-void TMissionScript::Report(const std::string& section, const std::string& key, int32_t line,
-                            const std::string& message) {
-  if (diagnostics_) diagnostics_->push_back({section, key, line, message});
-}
 
 // ---- the compiler ----
 
@@ -526,6 +168,106 @@ bool CompileUnitSection(TMissionScript& script, const std::string& section, TScr
   entry.ExVal1 = script.ReadInteger(section, "EX_VAL1", 0);
   return true;
 }
+
+namespace {
+
+// ---- event triggers and unit spawners, in the slots after the units ----
+
+constexpr size_t TriggerTextBytes = sizeof(TUnitEntry::Text) - 1;  // and its NUL
+constexpr int32_t DefaultSpawnLimit = 5;
+constexpr int32_t SpawnGroupCount = 3;  // own fighters, enemy fighters, non-fighter units
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// At most max bytes, not ending in half a character.
+std::string CutShiftJis(const std::string& text, size_t max) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t next = end + (IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+    if (next > max) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
+int32_t RequiredInteger(TMissionScript& script, const std::string& section, const std::string& key) {
+  if (!script.HasKey(section, key)) script.Report(section, key, key + " がありません。");
+  return script.ReadInteger(section, key, 0);
+}
+
+void ReadTrigger(TMissionScript& script, const std::string& section, TUnitEntry& entry) {
+  entry.Kind = EventTriggerKind;
+  entry.X = RequiredInteger(script, section, "START_X");
+  entry.Y = RequiredInteger(script, section, "START_Y");
+  entry.Width = RequiredInteger(script, section, "WIDTH");
+  entry.Height = RequiredInteger(script, section, "HEIGHT");
+  if (script.HasKey(section, "WIDTH") && script.HasKey(section, "HEIGHT") && (entry.Width <= 0 || entry.Height <= 0))
+    script.Report(section, "", "幅か高さが0以下の範囲には入れないので、このトリガーは働きません。");
+  std::string text = script.ReadString(section, "TEXT", "");
+  if (text.empty()) script.Report(section, "TEXT", "トリガーが表示する TEXT がありません。");
+  if (text.size() > TriggerTextBytes)
+    script.Report(section, "TEXT",
+                  "TEXT は " + std::to_string(TriggerTextBytes) + " バイトまでです（" + std::to_string(text.size()) +
+                      " バイトあります）。");
+  text = CutShiftJis(text, TriggerTextBytes);
+  std::memset(entry.Text, 0, sizeof entry.Text);
+  std::memcpy(entry.Text, text.data(), text.size());
+}
+
+void ReadSpawner(TMissionScript& script, const std::string& section, TScriptKinds& kinds, TUnitEntry& entry) {
+  bool headingGiven = script.HasKey(section, "EX_VAL1");
+  if (!CompileUnitSection(script, section, kinds, entry)) {
+    script.Report(section, "KIND", "出現させるユニットの KIND がありません。");
+    return;
+  }
+  if (headingGiven)
+    script.Report(section, "EX_VAL1", "出現するユニットは東（0度）向きで始まるので、EX_VAL1 は使われません。");
+  const TKindInfo* kind = FindKind(entry.Kind);
+  int32_t group = kind && kind->Class == TKindClass::Fighter ? (entry.Side == 0 ? 0 : 1) : 2;
+  group = script.ReadInteger(section, "GROUP", group);
+  if (group < 0 || group >= SpawnGroupCount)
+    script.Report(section, "GROUP", "GROUP は 0（味方戦闘機）、1（敵戦闘機）、2（戦闘機以外）のどれかです。");
+  entry.SpawnKind = entry.Kind;
+  entry.Kind = SpawnerKind;
+  entry.ExVal1 = group;
+  entry.SpawnLimit = script.ReadInteger(section, "LIMIT", DefaultSpawnLimit);
+}
+
+// The slot after the last used one.
+int32_t FirstFreeSlot(const TMissionRecord& record) {
+  for (int32_t i = UnitSlotCount; i > 0; --i)
+    if (record.Units[i - 1].Kind != 0) return i;
+  return 0;
+}
+
+// TRIGGER0, TRIGGER1, ... and then SPAWNER0, SPAWNER1, ... each into the next
+// free slot, while there is one.
+void ReadTriggersAndSpawners(TMissionScript& script, TMissionRecord& record) {
+  int32_t slot = FirstFreeSlot(record);
+  auto nextSlot = [&](const std::string& section) -> TUnitEntry* {
+    if (slot < UnitSlotCount) return &record.Units[slot++];
+    script.Report(section, "", "ユニットの枠（" + std::to_string(UnitSlotCount) + "）が足りません。");
+    script.SetIgnored(section);
+    return nullptr;
+  };
+
+  int32_t triggers = 0;
+  for (; script.HasSection("TRIGGER" + std::to_string(triggers)); ++triggers) {
+    std::string section = "TRIGGER" + std::to_string(triggers);
+    if (TUnitEntry* entry = nextSlot(section)) ReadTrigger(script, section, *entry);
+  }
+  ReportSkippedSections(script, "TRIGGER", triggers, UnitSlotCount);
+
+  TScriptKinds spawnKinds;  // spawners count their wingmen apart from the units'
+  int32_t spawners = 0;
+  for (; script.HasSection("SPAWNER" + std::to_string(spawners)); ++spawners) {
+    std::string section = "SPAWNER" + std::to_string(spawners);
+    if (TUnitEntry* entry = nextSlot(section)) ReadSpawner(script, section, spawnKinds, *entry);
+  }
+  ReportSkippedSections(script, "SPAWNER", spawners, UnitSlotCount);
+}
+
+}  // namespace
 
 void CompileMissionScript(TMissionScript& script, TMissionRecord& record) {
   const TFixedTexts& fixed = Fixed();
@@ -567,10 +309,11 @@ void CompileMissionScript(TMissionScript& script, TMissionRecord& record) {
   int32_t rounds = script.ReadInteger(general, "TAMA_KAZU", 1000);
   int32_t bombs = script.ReadInteger(general, "BOMB_KAZU", 10);
   int32_t rockets = script.ReadInteger(general, "ROCKET_KAZU", 10);
-  for (int d = 0; d < 3; ++d) {
-    record.GunRounds[d] = rounds;
-    record.Bombs[d] = bombs;
-    record.Rockets[d] = rockets;
+  // A difficulty without a key of its own takes the value of every difficulty.
+  for (size_t d = 0; d < std::size(DifficultyKeySuffix); ++d) {
+    record.GunRounds[d] = script.ReadInteger(general, std::string("TAMA_KAZU") + DifficultyKeySuffix[d], rounds);
+    record.Bombs[d] = script.ReadInteger(general, std::string("BOMB_KAZU") + DifficultyKeySuffix[d], bombs);
+    record.Rockets[d] = script.ReadInteger(general, std::string("ROCKET_KAZU") + DifficultyKeySuffix[d], rockets);
   }
   record.PlayerStartX = script.ReadInteger(general, "START_X", 0);
   record.PlayerStartY = script.ReadInteger(general, "START_Y", 8850);
@@ -601,6 +344,8 @@ void CompileMissionScript(TMissionScript& script, TMissionRecord& record) {
   if (record.DefendMode == 1 && ownGoals == 0)
     script.Report(general, "DEFEND_MODE",
                   "防衛モードなのに GOAL_WIN=1 の味方ユニットがないので、ミッションは始まるとすぐ失敗します。");
+
+  ReadTriggersAndSpawners(script, record);
 }
 
 void CompileMissionScript(const std::string& scriptPath, TMissionRecord& record, TScriptDiagnostics* diagnostics) {

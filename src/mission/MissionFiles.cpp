@@ -1,6 +1,7 @@
 #include "mission/MissionFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,12 @@ void ReadMissionFile(TMissionRecord& record, const std::string& path) {
 }
 
 void WriteMissionFile(const TMissionRecord& record, const std::string& path) {
+  // The file is replaced by a rename, which its mode does not stop: a file the
+  // player made read-only stays as it is, also for root, as the settings file does.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+    throw EMissionFileError(path + " は書き込み禁止になっているので、上書きしません。");
   // Replaced whole, so a failed write never leaves a broken mission file behind.
   if (!ReplaceFileContents(path, &record, sizeof record)) throw EMissionFileError(path + " に書き込めません");
 }

@@ -23,7 +23,8 @@ class EMissionFileError : public std::runtime_error {
 void ReadMissionFile(TMissionRecord& record, const std::string& path);
 
 // Creates or replaces the file with the record image. Throws
-// EMissionFileError naming the path when the file cannot be written.
+// EMissionFileError naming the path when the file cannot be written, or is
+// write-protected (no write bit, or not writable for this user).
 void WriteMissionFile(const TMissionRecord& record, const std::string& path);
 
 // The files matching "*.mis" (without regard to case) directly in a folder,

@@ -12,8 +12,6 @@ namespace sc {
 
 namespace {
 
-constexpr size_t MaxValueBytes = 1023;  // what a 1024-byte buffer with its NUL holds
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -84,7 +82,10 @@ std::string ReadIniFile(const std::string& path) {
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
-bool ParseInt32(std::string text, int32_t& out) {
+}  // namespace
+
+bool IniParseInteger(std::string_view view, int32_t& out) {
+  std::string text(view);
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text = "$" + text.substr(2);
   if (text.empty()) return false;
   if (text[0] == '$') {
@@ -122,8 +123,6 @@ bool ParseInt32(std::string text, int32_t& out) {
   return true;
 }
 
-}  // namespace
-
 std::string_view IniTrim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -159,6 +158,12 @@ bool IniKeyLine(std::string_view line, std::string_view& key, std::string_view& 
   return true;
 }
 
+std::string_view IniValueText(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return value.substr(0, IniMaxValueBytes);
+}
+
 std::string ResolveIniPath(const std::string& fileName) {
   if (fileName.find('/') != std::string::npos) return fileName;
   return ProgramFolder() + fileName;
@@ -168,17 +173,13 @@ std::string IniReadString(const std::string& fileName, const std::string& sectio
                           const std::string& def) {
   std::string text = ReadIniFile(ResolveIniPath(fileName));
   TPlace place = Locate(text, section, key);
-  std::string_view value = place.KeyFound ? place.Value : std::string_view(def);
-  if (place.KeyFound && value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return std::string(value.substr(0, MaxValueBytes));
+  return std::string(place.KeyFound ? IniValueText(place.Value) : std::string_view(def).substr(0, IniMaxValueBytes));
 }
 
 int32_t IniReadInteger(const std::string& fileName, const std::string& section, const std::string& key,
                        int32_t def) {
   int32_t value;
-  return ParseInt32(IniReadString(fileName, section, key, ""), value) ? value : def;
+  return IniParseInteger(IniReadString(fileName, section, key, ""), value) ? value : def;
 }
 
 bool IniReadBool(const std::string& fileName, const std::string& section, const std::string& key, bool def) {

@@ -32,6 +32,12 @@ std::string IniFoldName(std::string_view name);
 bool IniSectionLine(std::string_view line, std::string_view& name);
 // "key=value"; both trimmed of blanks.
 bool IniKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
+// What a reader gets of a key line's value: one pair of matching quotes
+// removed, then at most IniMaxValueBytes of it.
+inline constexpr size_t IniMaxValueBytes = 1023;  // what a 1024-byte buffer with its NUL holds
+std::string_view IniValueText(std::string_view value);
+// The integer rule of IniReadInteger: false for anything that is no 32-bit integer.
+bool IniParseInteger(std::string_view text, int32_t& value);
 
 // A bare file name (no '/') names a file in the program folder; any other
 // name is used as given.

@@ -14,6 +14,7 @@
 #include "MapGrid.h"
 #include "Missions.h"
 #include "mission/MissionFiles.h"
+#include "mission/ScriptDiagnostics.h"
 #include "platform/OS.h"
 
 namespace {
@@ -47,14 +48,7 @@ bool IsCampaignScript(const fs::path& script) {
 // Prints what the compiler remarked on a shipped script; true when there was nothing.
 bool Clean(const fs::path& script, const sc::TScriptDiagnostics& diagnostics) {
   // The shipped data is held to having nothing to remark on.
-  for (const sc::TScriptDiagnostic& d : diagnostics) {
-    std::cerr << script.string();
-    if (d.Line > 0) std::cerr << ":" << d.Line;
-    std::cerr << ":";
-    if (!d.Section.empty()) std::cerr << " [" << d.Section << "]";
-    if (!d.Key.empty()) std::cerr << " " << d.Key;
-    std::cerr << " " << d.Message << "\n";
-  }
+  for (const sc::TScriptDiagnostic& d : diagnostics) std::cerr << sc::FormatScriptDiagnostic(script.string(), d) << "\n";
   return diagnostics.empty();
 }
 

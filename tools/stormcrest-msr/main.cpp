@@ -10,6 +10,7 @@
 
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
+#include "mission/ScriptDiagnostics.h"
 #include "platform/OS.h"
 
 namespace {
@@ -71,13 +72,7 @@ int ParseArguments(int argc, char** argv, TArguments& args) {
 }
 
 void PrintDiagnostic(const std::string& script, const sc::TScriptDiagnostic& d) {
-  std::string place = script;
-  if (d.Line > 0) place += ":" + std::to_string(d.Line);
-  place += ":";
-  if (!d.Section.empty()) place += " [" + d.Section + "]";
-  if (!d.Key.empty()) place += " " + d.Key;
-  if (!d.Section.empty() || !d.Key.empty()) place += ":";
-  std::fprintf(stderr, "%s %s\n", place.c_str(), d.Message.c_str());
+  std::fprintf(stderr, "%s\n", sc::FormatScriptDiagnostic(script, d).c_str());
 }
 
 }  // namespace
