@@ -20,12 +20,16 @@ std::string InstalledDataFolder() {
   return bin.substr(0, bin.rfind('/') + 1) + "share/stormcrest/";
 }
 
-// An XDG variable counts only when it holds an absolute path.
+// An XDG variable counts only when it holds an absolute path. With its trailing '/'.
 std::string XdgHome(const char* variable, const char* underHome) {
+  auto folder = [](std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path == "/" ? path : path + "/";
+  };
   const char* value = std::getenv(variable);
-  if (value && value[0] == '/') return value;
+  if (value && value[0] == '/') return folder(value);
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/" + underHome;
+  if (home && home[0] == '/') return folder(home) + underHome + "/";
   return {};
 }
 
@@ -50,7 +54,6 @@ std::string PlayerFolder(TPlayerFolder which) {
   std::string base = which == TPlayerFolder::Settings ? XdgHome("XDG_CONFIG_HOME", ".config")
                                                       : XdgHome("XDG_DATA_HOME", ".local/share");
   if (base.empty()) return {};
-  if (base.back() != '/') base += '/';
   std::string folder = base + "stormcrest/";
   MakeFolders(folder);
   return folder;
