@@ -6,6 +6,7 @@
 
 #include "launcher/StartForm.h"
 #include "platform/Application.h"
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 #include "platform/Version.h"
 #include "shell/MainForm.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stdout);
     return 0;
   }
+  // The player's folder is there from the first start, ready for the player's own missions.
+  PlayerFolder(TPlayerFolder::Files);
   if (option == "--headless") return RunHeadless();
 
   TStartForm launcher;
