@@ -168,9 +168,10 @@ TEST_F(InstalledGameTest, ReadsItsDataAndKeepsSettingsLogsAndMissionsInThePlayer
     EXPECT_EQ(listed["tanks.mis"], installed.Files() + "tanks.mis");
     EXPECT_EQ(listed["example.mis"], installed.Data() + "example.mis");
     game.SwitchScene(SceneCampaignList);
-    for (TMojiIconSprite* item : Items(game))
+    for (TMojiIconSprite* item : Items(game)) {
       if (item->Command != "TITLE")
         EXPECT_EQ(item->Command.rfind(installed.Data(), 0), 0u) << "the campaign is the shipped one: " << item->Command;
+    }
 
     AppendScoreLog(ScoreLogLine("2026/12/18 12:00:00", installed.Files() + "my.mis", 120));
     LogError("a recurring fault");
@@ -182,4 +183,24 @@ TEST_F(InstalledGameTest, ReadsItsDataAndKeepsSettingsLogsAndMissionsInThePlayer
   EXPECT_EQ(ReadFile(installed.Files() + "scores.log"), "2026/12/18 12:00:00,MY.MIS,120\r\n");
   EXPECT_EQ(ReadFile(installed.Files() + "ERRORS.LOG").rfind("a recurring fault (", 0), 0u);
   EXPECT_EQ(TreeSnapshot(installed.prefix.Path()), before) << "not one byte of the installed tree changed";
+}
+
+TEST_F(InstalledGameTest, WithoutAPlayersFolderACompiledMissionIsWrittenNowhere) {
+  ScopedEnv h("HOME", std::nullopt), cfg("XDG_CONFIG_HOME", std::nullopt), dat("XDG_DATA_HOME", std::nullopt);
+  TempFolder cwd("sc_no_player_cwd");
+  const std::string saved = fs::current_path().string();
+  fs::current_path(cwd.Path());
+  std::string script = installed.home / "my.msr";
+  WriteFile(script, ReadFile(installed.Data() + "example.msr"));
+  const auto before = TreeSnapshot(installed.prefix.Path());
+  {
+    TStartForm launcher;
+    launcher.CompileChosenScript(script);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "my.mis に書き込めません（HOME が設定されていないので、保存するフォルダがありません）");
+  }
+  fs::current_path(saved);
+  EXPECT_TRUE(fs::is_empty(cwd.Path())) << "not where the game was started";
+  EXPECT_FALSE(fs::exists(installed.home / "my.mis")) << "not beside the script";
+  EXPECT_EQ(TreeSnapshot(installed.prefix.Path()), before) << "not in the installed tree";
 }
