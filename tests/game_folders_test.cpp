@@ -169,8 +169,8 @@ TEST_F(InstalledGameTest, ReadsItsDataAndKeepsSettingsLogsAndMissionsInThePlayer
     EXPECT_EQ(listed["example.mis"], installed.Data() + "example.mis");
     game.SwitchScene(SceneCampaignList);
     for (TMojiIconSprite* item : Items(game)) {
-      if (item->Command != "TITLE")
-        EXPECT_EQ(item->Command.rfind(installed.Data(), 0), 0u) << "the campaign is the shipped one: " << item->Command;
+      if (item->Command == "TITLE") continue;
+      EXPECT_EQ(item->Command.rfind(installed.Data(), 0), 0u) << "the campaign is the shipped one: " << item->Command;
     }
 
     AppendScoreLog(ScoreLogLine("2026/12/18 12:00:00", installed.Files() + "my.mis", 120));
