@@ -28,6 +28,7 @@
 #include "shell/Logs.h"
 #include "shell/MainForm.h"
 #include "support/FileLimits.h"
+#include "support/InstalledLayout.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "support/World.h"
@@ -498,6 +499,83 @@ TEST_F(BadSettingsTest, UnreadableOrUnwritableSettingsGiveDefaultsOrAMessageAndS
     }
     EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character) << "the device is left alone";
     EXPECT_EQ(fs::status("/dev/full").permissions(), device);
+  }
+}
+
+// ---- the player's folders -------------------------------------------------------
+
+// Installed, with no usable folder of the player's: the game plays with the default
+// choices, says once that it cannot save, and writes nowhere else.
+TEST(BadPlayerFolderTest, NoUsableFolderGivesTheDefaultsOneMessageAndTouchesNothingElse) {
+  sc::test::InstalledLayout installed;
+  TempFolder cwd("sc_bad_player_cwd");
+  const std::string config = installed.home.Path() + "config", data = installed.home.Path() + "data";
+  const std::string noFolder = "Skylance.ini に書き込めません（HOME が設定されていないので、保存するフォルダがありません）";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;  // before "。設定は保存されませんでした。"
+    rlim_t fileLimit = RLIM_INFINITY;
+  };
+  const Case cases[] = {
+      {"HOME and the XDG variables unset",
+       [] {
+         ::unsetenv("HOME");
+         ::unsetenv("XDG_CONFIG_HOME");
+         ::unsetenv("XDG_DATA_HOME");
+       },
+       noFolder},
+      {"a file where the player's folders should be",
+       [&] {
+         WriteFile(config + "/stormcrest", "a file");
+         WriteFile(data + "/stormcrest", "a file");
+       },
+       config + "/stormcrest/Skylance.ini に書き込めません"},
+      {"a file where the XDG folders should be",
+       [&] {
+         fs::remove_all(config);
+         fs::remove_all(data);
+         WriteFile(config, "a file");
+         WriteFile(data, "a file");
+       },
+       config + "/stormcrest/Skylance.ini に書き込めません"},
+      {"no space", [] {}, config + "/stormcrest/Skylance.ini に書き込めません", 0},
+  };
+  const std::string home = std::getenv("HOME");
+  const std::string saved = fs::current_path().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sc::test::ScopedEnv h("HOME", home), cfg("XDG_CONFIG_HOME", config), dat("XDG_DATA_HOME", data);
+    for (const std::string& f : {config, data}) {
+      fs::remove_all(f);
+      fs::create_directories(f);
+    }
+    c.make();
+    const auto tree = sc::test::TreeSnapshot(installed.prefix.Path());
+    fs::current_path(cwd.Path());
+    Launcher() = TLauncherState{};
+    MessageCatcher boxes;
+    WithFileSizeLimit(c.fileLimit, [&] {
+      TStartForm launcher;
+      TMainForm game(false);
+      launcher.SetGame(&game);
+      game.FormCreate();
+      EXPECT_EQ(game.StartUpFault, "");
+      const TLauncherState& s = Launcher();
+      EXPECT_TRUE(s.FirstRun && s.UseEightBit && s.UseFullScreen && s.Difficulty == 0) << "the default choices";
+      game.DXDraw.Finalize();
+      game.DXDraw.Initialize();
+      game.SwitchScene(SceneSingleList);
+      EXPECT_THROW(AppendScoreLog("2026/12/18,EXAMPLE.MIS,10"), std::runtime_error);
+      LogError("a fault with nowhere to go");
+      EXPECT_THROW(IniWriteString("Skylance.ini", "Campaign", "2", "27183"), EIniWriteError);
+      EXPECT_TRUE(boxes.messages.empty());
+    });
+    fs::current_path(saved);
+    ASSERT_EQ(boxes.messages.size(), 1u) << "said once";
+    EXPECT_EQ(boxes.messages[0], c.message + "。設定は保存されませんでした。");
+    EXPECT_EQ(sc::test::TreeSnapshot(installed.prefix.Path()), tree) << "the installed tree untouched";
+    EXPECT_TRUE(fs::is_empty(cwd.Path())) << "nothing written where the game was started";
   }
 }
 

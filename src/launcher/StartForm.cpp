@@ -15,6 +15,7 @@
 #include "mission/MissionRecord.h"
 #include "mission/ScriptDiagnostics.h"
 #include "platform/Application.h"
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
 #include "shell/MainForm.h"
@@ -171,7 +172,7 @@ void TStartForm::Hide() {
 bool TStartForm::Visible() const { return window_->shown() && window_->visible(); }
 
 void TStartForm::FormCreate() {
-  Application().HelpFile = ProgramFolder() + "help/index.html";
+  Application().HelpFile = DataFolder() + "help/index.html";
   TLauncherState& s = Launcher();
   s.FirstRun = IniReadBool(kSettings, "SYSTEM", "FIRST", true);
   s.UseEightBit = IniReadBool(kSettings, "SYSTEM", "EIGHTBIT", true);
@@ -242,6 +243,8 @@ void TStartForm::LoadMsrBtnClick() {
   chooser.type(Fl_Native_File_Chooser::BROWSE_FILE);
   chooser.filter("Stormcrestミッションファイル\t*.mis\nStormcrestミッションスクリプト\t*.msr");
   chooser.filter_value(1);
+  std::string playerFolder = PlayerFolder(TPlayerFolder::Files);
+  if (!playerFolder.empty()) chooser.directory(playerFolder.c_str());
   if (chooser.show() != 0 || !chooser.filename()) return;
   CompileChosenScript(chooser.filename());
 }
@@ -264,7 +267,7 @@ void TStartForm::CDBtnClick() {
 }
 
 void TStartForm::ScoreBtnClick() {
-  std::string log = ProgramFolder() + "scores.log";
+  std::string log = PlayerFolder(TPlayerFolder::Files) + "scores.log";
   if (!FileExists(log)) {
     MessageBox("スコア履歴はまだありません。", Application().Title, mbOK | mbIconInformation);
     return;
@@ -274,12 +277,19 @@ void TStartForm::ScoreBtnClick() {
 
 void TStartForm::WEBLabelClick() {
   std::string address = WebAddress;
-  if (address.find("://") == std::string::npos) address = ProgramFolder() + address;
+  if (address.find("://") == std::string::npos) address = DataFolder() + address;
   OpenDocument(address);
 }
 
 void TStartForm::CompileChosenScript(const std::string& script) {
   std::string out = MissionPathForScript(script);
+  // Installed, the shipped scripts sit in a read-only folder: the mission goes where the single list finds it.
+  std::string playerFolder = PlayerFolder(TPlayerFolder::Files);
+  if (Installed()) out = playerFolder + out.substr(out.rfind('/') + 1);
+  if (Installed() && playerFolder.empty()) {
+    MessageBox(out + " に書き込めません（" + NoPlayerFolderReason + "）", Application().Title, mbOK | mbIconError);
+    return;
+  }
   if (OutputWouldReplaceScript(script, out)) {
     MessageBox(script + " はミッションファイルです。ミッションスクリプト（.msr）を選んでください。", Application().Title,
                mbOK | mbIconWarning);
@@ -297,7 +307,7 @@ void TStartForm::CompileChosenScript(const std::string& script) {
     return;
   }
   MessageBox("オリジナルミッションを" + out + "として作成しました。\r\n作成したミッションファイルをプレイする場合は" +
-                 ProgramFolder() + "にいれ、シングルミッションゲームを選択して下さい。" +
+                 playerFolder + "にいれ、シングルミッションゲームを選択して下さい。" +
                  ScriptRemarks(script, diagnostics),
              Application().Title, mbOK | mbIconInformation);
 }

@@ -3,6 +3,7 @@
 #include "mission/MissionFiles.h"
 #include "platform/Graphics.h"
 #include "platform/Numbers.h"
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 
 namespace sc {
@@ -24,7 +25,7 @@ void BuildInternalMission(int32_t variant, TMissionRecord& output) {
   auto work = NewMissionRecord();
   ClearMission(*work);
   if (variant == 1) {
-    ReadMissionFile(*work, ProgramFolder() + "normal1.map");
+    ReadMissionFile(*work, DataFolder() + "normal1.map");
     StandardLoadout(*work);
     static const TPoint kLoop[5] = {{3150, 2662}, {4650, 3038}, {5662, 5231}, {3731, 5231}, {2719, 3056}};
     for (int32_t slot = 0; slot <= 20; ++slot) {
@@ -48,7 +49,7 @@ void BuildInternalMission(int32_t variant, TMissionRecord& output) {
     }
   } else {
     static const char* const kMaps[4] = {"allare.map", "normal2.map", "bigisland.map", "allyama.map"};
-    ReadMissionFile(*work, ProgramFolder() + kMaps[Random(4)]);
+    ReadMissionFile(*work, DataFolder() + kMaps[Random(4)]);
     StandardLoadout(*work);
   }
   WriteMissionTextBytes(work->MissionMode, "INTERNAL");

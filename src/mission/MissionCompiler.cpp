@@ -13,6 +13,7 @@
 #include "platform/IniUnit.h"
 #include "mission/MissionFiles.h"
 #include "mission/SpellingSuggestions.h"
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 #include "platform/TextCodec.h"
 
@@ -87,15 +88,15 @@ void ReadTerrain(TMissionScript& script, TMissionRecord& record) {
                   "「" + name + "」はプログラムフォルダのファイル名ではない（フォルダやドライブは書けません）ので、" +
                       DefaultMapFile + " を使います。");
     name = DefaultMapFile;
-  } else if (!FileExists(ProgramFolder() + name)) {
+  } else if (!FileExists(DataFolder() + name)) {
     if (name != DefaultMapFile)
       script.Report("GENERAL", "MAPFILE",
-                    "「" + name + "」がプログラムフォルダ（" + ProgramFolder() + "）にないので、" + DefaultMapFile +
+                    "「" + name + "」がプログラムフォルダ（" + DataFolder() + "）にないので、" + DefaultMapFile +
                         " を使います。");
     name = DefaultMapFile;
   }
   auto map = std::make_unique<TMissionRecord>();
-  ReadMissionFile(*map, ProgramFolder() + name);
+  ReadMissionFile(*map, DataFolder() + name);
   std::memcpy(record.Terrain, map->Terrain, sizeof record.Terrain);
 }
 

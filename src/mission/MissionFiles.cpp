@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 
 namespace sc {
@@ -56,6 +59,27 @@ std::vector<std::string> ListMissionFiles(const std::string& folder) {
   return ListFiles(folder, "*.mis");
 }
 
-std::vector<std::string> ListMissionFiles() { return ListMissionFiles(ProgramFolder()); }
+std::vector<std::string> ListMissionFiles(std::initializer_list<std::string> folders) {
+  std::vector<std::string> listed;
+  for (const std::string& folder : folders)
+    for (const std::string& path : ListMissionFiles(folder)) {
+      std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+      auto same = std::find_if(listed.begin(), listed.end(), [&](const std::string& earlier) {
+        return std::string_view(earlier).substr(earlier.rfind('/') + 1) == name;
+      });
+      if (same != listed.end())
+        *same = path;
+      else
+        listed.push_back(path);
+    }
+  return listed;
+}
+
+std::vector<std::string> ListSingleMissions(const std::string& shippedFolder) {
+  // Portable, the player's missions are those of the program folder itself.
+  return ListMissionFiles({shippedFolder, Installed() ? PlayerFolder(TPlayerFolder::Files) : std::string()});
+}
+
+std::vector<std::string> ListMissionFiles() { return ListSingleMissions(DataFolder()); }
 
 }  // namespace sc

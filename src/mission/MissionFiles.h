@@ -1,5 +1,6 @@
 #pragma once
 // Mission files (.mis, .cap, .map) on disk: the record image in one block.
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +32,14 @@ void WriteMissionFile(const TMissionRecord& record, const std::string& path);
 // as full paths, in the order the file system gives them. An empty folder
 // name lists nothing.
 std::vector<std::string> ListMissionFiles(const std::string& folder);
-// The same for the program folder.
+// The same for several folders as one list: each folder's files in turn, and
+// where a later folder has a file of an earlier one's name, its file takes
+// that place.
+std::vector<std::string> ListMissionFiles(std::initializer_list<std::string> folders);
+// The single-mission list: the missions of the shipped folder and, installed,
+// the player's own from the player's folder, which win on equal names.
+std::vector<std::string> ListSingleMissions(const std::string& shippedFolder);
+// The same for the game's data folder.
 std::vector<std::string> ListMissionFiles();
 
 }  // namespace sc

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 
 namespace sc {
@@ -166,7 +167,8 @@ std::string_view IniValueText(std::string_view value) {
 
 std::string ResolveIniPath(const std::string& fileName) {
   if (fileName.find('/') != std::string::npos) return fileName;
-  return ProgramFolder() + fileName;
+  std::string folder = PlayerFolder(TPlayerFolder::Settings);
+  return folder.empty() ? std::string() : folder + fileName;
 }
 
 std::string IniReadString(const std::string& fileName, const std::string& section, const std::string& key,
@@ -189,6 +191,7 @@ bool IniReadBool(const std::string& fileName, const std::string& section, const 
 void IniWriteString(const std::string& fileName, const std::string& section, const std::string& key,
                     const std::string& value) {
   std::string path = ResolveIniPath(fileName);
+  if (path.empty()) throw EIniWriteError(fileName + " に書き込めません（" + NoPlayerFolderReason + "）");
   // The reader finds a key without its blanks: a key of blanks, or one that
   // would read as a section header, could never be read back.
   std::string_view name = IniTrim(key);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 
 namespace sc {
@@ -38,8 +39,9 @@ bool AppendWhole(const std::string& path, const std::string& text, bool sync) {
 }  // namespace
 
 void AppendScoreLog(const std::string& line) {
-  std::string path = ProgramFolder() + "scores.log";
-  if (!AppendWhole(path, line + "\r\n", true)) throw std::runtime_error(path + " に書き込めません");
+  std::string folder = PlayerFolder(TPlayerFolder::Files);
+  std::string path = folder + "scores.log";
+  if (folder.empty() || !AppendWhole(path, line + "\r\n", true)) throw std::runtime_error(path + " に書き込めません");
 }
 
 std::string ScoreLogLine(const std::string& stamp, const std::string& missionFile, int32_t score) {
@@ -51,7 +53,9 @@ std::string ScoreLogLine(const std::string& stamp, const std::string& missionFil
 
 void LogError(const std::string& message) {
   // Appended, not rewritten: a recurring error costs the same however long the log is.
-  std::string path = ProgramFolder() + "ERRORS.LOG";
+  std::string folder = PlayerFolder(TPlayerFolder::Files);
+  if (folder.empty()) return;
+  std::string path = folder + "ERRORS.LOG";
   std::string text = message + " (" + LocalTimeStamp() + ")";
   std::string lines;
   for (char c : text) {

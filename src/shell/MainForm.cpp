@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/GameFolders.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
@@ -24,7 +25,7 @@ constexpr int32_t kFrameGapMs = 16;
 // Without its pictures the game has nothing to show: the fault names the file
 // for the player, and the error goes on to the log.
 void LoadPictureArchive(TDXImageList& list, const std::string& name, std::string& fault) {
-  std::string path = ProgramFolder() + name;
+  std::string path = DataFolder() + name;
   try {
     list.LoadFromFile(path);
     if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
@@ -84,8 +85,8 @@ void TMainForm::FormCreate() {
   Application().Guard([this] {
     Randomize();
     FixedStep = false;
-    MissionFile = ProgramFolder() + "example.mis";
-    FindFileDirectory = ProgramFolder();
+    MissionFile = DataFolder() + "example.mis";
+    FindFileDirectory = DataFolder();
     MouseX = 0;
     MouseY = 0;
     PauseFrames = 0;
@@ -110,8 +111,8 @@ void TMainForm::FormCreate() {
     TimedList.clear();
 
     LoadSoundEffects(DXWaveList);
-    std::string music = ProgramFolder() + "ExpMusic.dxw";
-    if (!FileExists(music)) music = ProgramFolder() + "DefMusic.dxw";
+    std::string music = DataFolder() + "ExpMusic.dxw";
+    if (!FileExists(music)) music = DataFolder() + "DefMusic.dxw";
     DXWaveMusicList.LoadFromFile(music);
     for (int32_t i = 0; i < DXWaveMusicList.Count(); ++i) DXWaveMusicList[i].Looped = true;
   });

@@ -9,6 +9,7 @@
 #include "mission/MissionLoader.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
+#include "platform/GameFolders.h"
 #include "platform/OS.h"
 #include "shell/CampaignProgress.h"
 #include "shell/Logs.h"
@@ -151,7 +152,7 @@ void TMainForm::EnterCampaignList() {
   CommonEnter(seqNone);
   Flight.WingmenFollow = false;
   for (int32_t n = 1; n <= CampaignLength; ++n)
-    AddMenuItem(100, 1 + 20 * (n - 1), kCampaignCaptions[n - 1], ProgramFolder() + std::to_string(n) + ".cap",
+    AddMenuItem(100, 1 + 20 * (n - 1), kCampaignCaptions[n - 1], DataFolder() + std::to_string(n) + ".cap",
                 CampaignMissionUnlocked(n) ? ikMission : ikLocked);
   AddTitleItem();
   CreateMenuBackground(2);
@@ -162,7 +163,7 @@ void TMainForm::EnterSingleList() {
   Flight.WingmenFollow = false;
   // The first column holds 23 items, every further one 22.
   int32_t x = 1, y = 1, i = 0;
-  for (const std::string& path : ListMissionFiles(FindFileDirectory)) {
+  for (const std::string& path : ListSingleMissions(FindFileDirectory)) {
     AddMenuItem(x, y, path.substr(path.find_last_of('/') + 1), path, ikMission);
     y += 20;
     if (i > 0 && i % 22 == 0) {

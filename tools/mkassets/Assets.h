@@ -12,7 +12,7 @@ sc::TImageArchive MakeMapImageArchive();     // mapimg.dat: the menu map collect
 std::vector<sc::TSoundSamples> MakeMusic();  // DefMusic.dxw: looped music
 
 // The desktop icon, an RGBA PNG.
-void WriteIcon(const std::string& file);
+void WriteIcon(const std::string& file, int size = 128);
 // Every picture of the archive with its name on one PNG, for review.
 void WriteContactSheet(const std::string& file, const sc::TImageArchive& archive);
 

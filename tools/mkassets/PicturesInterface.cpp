@@ -141,10 +141,11 @@ sc::TArchiveImage Cross() {
 }  // namespace
 
 // The desktop icon: a fighter climbing across the red sun on a night-blue disc with a gold rim.
-void WriteIcon(const std::string& file) {
-  constexpr int kSize = 128;
-  TCanvas canvas(kSize, kSize);
+void WriteIcon(const std::string& file, int size) {
+  constexpr int kSize = 128;  // the drawing's own size, scaled to the one asked for
+  TCanvas canvas(size, size);
   cairo_t* cr = canvas.Cr();
+  cairo_scale(cr, size / double(kSize), size / double(kSize));
   cairo_translate(cr, kSize / 2.0, kSize / 2.0);
   TPainter pt(cr, 0);
   pt.Disc(0, 0, 62, kInk);

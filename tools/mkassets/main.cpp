@@ -1,5 +1,6 @@
 // mkassets OUTPUT_FOLDER: writes img.dat, mapimg.dat, DefMusic.dxw and the icon stormcrest.png.
 // mkassets --sheet FILE: draws every picture onto one labelled PNG for review.
+// mkassets --icon SIZE FILE: the desktop icon at SIZE x SIZE pixels.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -8,11 +9,16 @@
 
 int main(int argc, char** argv) {
   bool sheet = argc == 3 && std::string(argv[1]) == "--sheet";
-  if (argc != 2 && !sheet) {
-    std::cerr << "usage: mkassets OUTPUT_FOLDER\n       mkassets --sheet FILE\n";
+  bool icon = argc == 4 && std::string(argv[1]) == "--icon";
+  if (argc != 2 && !sheet && !icon) {
+    std::cerr << "usage: mkassets OUTPUT_FOLDER\n       mkassets --sheet FILE\n       mkassets --icon SIZE FILE\n";
     return 2;
   }
   try {
+    if (icon) {
+      mkassets::WriteIcon(argv[3], std::stoi(argv[2]));
+      return 0;
+    }
     if (sheet) {
       mkassets::WriteContactSheet(argv[2], mkassets::MakeImageArchive());
       return 0;

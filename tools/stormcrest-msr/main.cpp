@@ -12,6 +12,7 @@
 #include "mission/MissionFiles.h"
 #include "mission/ScriptDiagnostics.h"
 #include "platform/OS.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ constexpr int ExitNotWritten = 1;
 constexpr int ExitBadArguments = 2;
 
 constexpr char Usage[] =
-    "使い方: stormcrest-msr SCRIPT [-o OUT] [--program-folder DIR] [--check]\n"
+    "使い方: stormcrest-msr SCRIPT [-o OUT] [--program-folder DIR] [--check] | --version\n"
     "  SCRIPT                ミッションスクリプト（.msr、Shift-JIS または UTF-8）\n"
     "  -o OUT                書き出すミッションファイル（既定: SCRIPT の拡張子を .mis にしたもの）\n"
-    "  --program-folder DIR  マップファイルを探すフォルダ（既定: このプログラムのフォルダ）\n"
+    "  --program-folder DIR  マップファイルを探すフォルダ（既定: ゲームのデータのフォルダ）\n"
     "  --check               診断だけを表示し、何も書き出さない\n";
 
 struct TArguments {
@@ -52,6 +53,9 @@ int ParseArguments(int argc, char** argv, TArguments& args) {
     };
     if (arg == "-h" || arg == "--help") {
       std::fputs(Usage, stdout);
+      return ExitWritten;
+    } else if (arg == "--version") {
+      std::printf("stormcrest-msr %s\n", sc::GameVersion);
       return ExitWritten;
     } else if (arg == "-o") {
       if (!value(args.Output)) return BadArguments("-o には出力ファイル名が要ります。");

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/Version.h"
 #include "shell/MainForm.h"
 #include "shell/MenuScenes.h"
 #include "world/Fighter.h"
@@ -15,6 +16,7 @@ const char Usage[] =
     "使い方: stormcrest-sim MISSION [--frames N] [--seed S] [--difficulty 0|1|2] [--aircraft CAPTION|TYPECODE]\n"
     "                      [--list campaign|single] [--input FILE] [--bot] [--trace FILE]\n"
     "                      [--png DIR --png-every K] [--write-logs] [--program-folder DIR]\n"
+    "       stormcrest-sim --version\n"
     "  MISSION               飛ぶミッションファイル（.mis / .cap）\n"
     "  --frames N            飛行するフレーム数、1 フレーム 16 ms（既定: 36000）\n"
     "  --seed S              乱数の種。起動時と出撃時の両方に使う（既定: 1）\n"
@@ -26,8 +28,8 @@ const char Usage[] =
     "  --bot                 組み込みの操縦者がキーを押して飛ぶ（--input とは併用できない）\n"
     "  --trace FILE          フレームごとの状態を 1 行 1 つの JSON で書く\n"
     "  --png DIR             描かれた画面を PNG で DIR に書く（--png-every K フレームごと、既定 1）\n"
-    "  --write-logs          勝ったミッションの scores.log とキャンペーンの記録をプログラムフォルダに書く\n"
-    "  --program-folder DIR  img.dat などを読むフォルダ（既定: このプログラムのフォルダ）\n"
+    "  --write-logs          勝ったミッションの scores.log とキャンペーンの記録をプレイヤーのフォルダに書く\n"
+    "  --program-folder DIR  img.dat などを読むフォルダ。記録もここに書く（既定: ゲームのデータのフォルダ）\n"
     "終了すると結果を 1 つの JSON で標準出力に書く。\n";
 
 int BadArguments(const std::string& message) {
@@ -91,6 +93,9 @@ int ParseOptions(int argc, char** argv, TSimOptions& options) {
     auto missing = [&] { return BadArguments(arg + " には値が要ります。"); };
     if (arg == "-h" || arg == "--help") {
       std::fputs(Usage, stdout);
+      return ExitFinished;
+    } else if (arg == "--version") {
+      std::printf("stormcrest-sim %s\n", GameVersion);
       return ExitFinished;
     } else if (arg == "--frames") {
       if (!take()) return missing();

@@ -24,7 +24,7 @@ struct TSimOptions {
   std::string PngFolder;
   int32_t PngEvery = 1;
   bool WriteLogs = false;
-  std::string ProgramFolder;        // empty: the executable's folder
+  std::string ProgramFolder;        // empty: the game's data folder, and the player's folders for writing
 };
 
 // Prints the message and the usage to standard error; returns ExitBadArguments.

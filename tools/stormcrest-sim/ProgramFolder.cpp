@@ -65,7 +65,9 @@ std::string TProgramFolder::InRealTerms(std::string text) const {
   return text;
 }
 
-TErrorLogWatch::TErrorLogWatch(const std::string& programFolder) : path_(programFolder + "ERRORS.LOG") {
+// A folder of "" (an installed game without a player's folder) has no log to watch.
+TErrorLogWatch::TErrorLogWatch(const std::string& programFolder)
+    : path_(programFolder.empty() ? std::string() : programFolder + "ERRORS.LOG") {
   std::error_code ec;
   auto size = fs::file_size(path_, ec);
   seen_ = ec ? 0 : static_cast<size_t>(size);

@@ -19,6 +19,7 @@
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
 #include "platform/Application.h"
+#include "platform/GameFolders.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/HeadlessGame.h"
@@ -35,8 +36,9 @@ int Fail(const std::string& message) {
 }
 
 // Passes on what the game logged, so that errors of a run are seen.
-void ReportGameErrors(TErrorLogWatch& log, const TProgramFolder& folder) {
-  std::string lines = folder.InRealTerms(log.NewLines());
+void ReportGameErrors(TErrorLogWatch& log, const TProgramFolder* folder) {
+  std::string lines = log.NewLines();
+  if (folder) lines = folder->InRealTerms(lines);
   if (!lines.empty()) std::fprintf(stderr, "stormcrest-sim: ゲームのエラー:\n%s", lines.c_str());
 }
 
@@ -63,7 +65,7 @@ std::optional<uint8_t> ListOfMission(const std::string& mission, const TSimOptio
 
 int Simulate(const TSimOptions& options) {
   std::error_code ec;
-  std::string programFolder = options.ProgramFolder.empty() ? ProgramFolder() : options.ProgramFolder;
+  std::string programFolder = options.ProgramFolder.empty() ? DataFolder() : options.ProgramFolder;
   if (!fs::is_directory(programFolder, ec)) return Fail("プログラムフォルダがありません: " + programFolder);
   programFolder = fs::absolute(programFolder, ec).string();
 
@@ -92,14 +94,18 @@ int Simulate(const TSimOptions& options) {
     if (!fs::is_directory(options.PngFolder, ec)) return Fail("PNG のフォルダを作れません: " + options.PngFolder);
   }
 
+  // Writing the logs with the game's own folders, the game's folders are kept as they are
+  // (installed, the player's); otherwise a program folder of its own.
   std::unique_ptr<TProgramFolder> folder;
-  try {
-    folder = std::make_unique<TProgramFolder>(programFolder, options.WriteLogs);
-  } catch (const std::exception& e) {
-    return Fail(e.what());
+  if (!options.WriteLogs || !options.ProgramFolder.empty()) {
+    try {
+      folder = std::make_unique<TProgramFolder>(programFolder, options.WriteLogs);
+    } catch (const std::exception& e) {
+      return Fail(e.what());
+    }
+    SetProgramFolder(folder->Path());
   }
-  SetProgramFolder(folder->Path());
-  TErrorLogWatch errors(folder->Path());
+  TErrorLogWatch errors(PlayerFolder(TPlayerFolder::Files));
 
   // Message boxes have no desktop here: their text goes to standard error.
   SetMessageBoxHook([](const std::string& text, const std::string&, int32_t) {
@@ -112,12 +118,12 @@ int Simulate(const TSimOptions& options) {
   // At the launcher's own default of 256 colours.
   auto form = StartHeadlessGame({8, options.Difficulty});
   if (std::string lines = errors.NewLines(); !lines.empty())
-    return Fail("ゲームを始められません:\n" + folder->InRealTerms(lines));
+    return Fail("ゲームを始められません:\n" + (folder ? folder->InRealTerms(lines) : lines));
 
   // Chosen from its list with the aircraft picked: the mission title loads it, then the flight.
   form->AircraftName = options.AircraftName;
   if (!HeadlessTakeOff(*form, mission, *list)) {
-    ReportGameErrors(errors, *folder);
+    ReportGameErrors(errors, folder.get());
     return Fail("ミッションを開始できません: " + mission);
   }
 
@@ -149,13 +155,13 @@ int Simulate(const TSimOptions& options) {
     if (form->Scene != SceneFlight) break;
   }
   if (form->Scene != SceneFlight && form->Scene != SceneSuccess && form->Scene != SceneFailure) {
-    ReportGameErrors(errors, *folder);
+    ReportGameErrors(errors, folder.get());
     return Fail("飛行が途中で終わりました: " + mission);
   }
   if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get())))
     return Fail("トレースファイルを書けません: " + options.TraceFile);
   std::printf("%s\n", Summary(frames, Outcome(form->Scene), world, ViewShell(*form)).c_str());
-  ReportGameErrors(errors, *folder);
+  ReportGameErrors(errors, folder.get());
   return ExitFinished;
 }
 
