@@ -27,6 +27,12 @@ std::string TrimControls(const std::string& s) {
 // sizes must stay within 32 bits: whatever a file says is kept within 2^30.
 int32_t Within(int32_t v) { return std::clamp(v, -(1 << 30), 1 << 30); }
 
+// Headings enter the world as whole degrees 0..359, whatever turn a file gives.
+int32_t WholeTurn(int32_t degrees) {
+  int32_t d = degrees % 360;
+  return d < 0 ? d + 360 : d;
+}
+
 template <class T>
 void CopyRoute(T& unit, const TUnitEntry& entry) {
   std::copy(std::begin(entry.Route), std::end(entry.Route), unit.Route.begin());
@@ -70,7 +76,7 @@ void LoadMissionWorld(const TMissionRecord& record) {
   form.MissionName = TrimControls(ReadMissionText(record.MissionName));
   form.PlayerStartX = Within(record.PlayerStartX);
   form.PlayerStartY = Within(record.PlayerStartY);
-  form.PlayerStartHeading = record.PlayerStartHeading;
+  form.PlayerStartHeading = WholeTurn(record.PlayerStartHeading);
   uint8_t d = std::min<uint8_t>(Launcher().Difficulty, 2);
   form.PlayerGunAmmo = record.GunRounds[d];
   form.PlayerBombs = record.Bombs[d];
@@ -89,11 +95,11 @@ void CreateUnit(const TUnitEntry& entry) {
       u->TypeCode = static_cast<uint8_t>(kind->TypeCode);
       CopyRoute(*u, entry);
       // This one kind shows its heading before its own set-up runs.
-      if (entry.Kind == 41) u->AnimPos = AngleToFrame(32, entry.ExVal1);
+      if (entry.Kind == 41) u->AnimPos = AngleToFrame(32, WholeTurn(entry.ExVal1));
       u->X = Within(entry.X);
       u->Y = Within(entry.Y);
       CopySides(*u, entry);
-      u->HeadingDeg = entry.ExVal1;
+      u->HeadingDeg = WholeTurn(entry.ExVal1);
       break;
     }
     case TKindClass::Fighter: {
@@ -103,7 +109,7 @@ void CreateUnit(const TUnitEntry& entry) {
       f->X = Within(entry.X);
       f->Y = Within(entry.Y);
       CopySides(*f, entry);
-      f->HeadingDeg = entry.ExVal1;
+      f->HeadingDeg = WholeTurn(entry.ExVal1);
       break;
     }
     case TKindClass::EventTrigger: {

@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
+#include "shell/AimPointer.h"
 #include "shell/CampaignProgress.h"
 #include "shell/Logs.h"
 #include "shell/MenuScenes.h"
@@ -17,6 +18,7 @@
 #include "world/CameraAndTerrain.h"
 #include "world/Fighter.h"
 #include "world/NoFighter.h"
+#include "world/Triggers.h"
 
 namespace sc {
 
@@ -63,6 +65,7 @@ void TMainForm::EnterFlight() {
   WingmenFollow = false;
   // The spawners' first look must not see the last flight's counts.
   UnitCounts[0] = UnitCounts[1] = UnitCounts[2] = 0;
+  ForgetSpawnRefusal();
   for (int32_t b = 1; b <= 32; ++b) DXInput.Remove(isButton(b));
   Randomize();
   BuildTimedSequence(seqNone);
@@ -202,6 +205,7 @@ void TMainForm::DrawInstruments() {
     canvas.Font.Size = 10;
     int32_t w = canvas.TextWidth("X");
     canvas.TextOut(p.AimPointX - w / 2, p.AimPointY - w / 2, "X");
+    DrawAimPointer(canvas, p.ScreenX() + p.Width / 2, p.ScreenY() + p.Height / 2, p.AimPointX, p.AimPointY);
   }
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Pen.Color = kAqua;

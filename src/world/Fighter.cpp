@@ -285,7 +285,7 @@ void TFighter::FireGuns(int32_t moveCount) {
   }
 }
 
-void TFighter::EmitDamageSmoke() { EmitSmoke(*this, Motion.HeadingDeg, 0.1L, 8); }
+void TFighter::EmitDamageSmoke() { EmitSmoke(*this, Motion.HeadingDeg, 0.1L, 8, nullptr, TSmokeBearing::Fighter); }
 
 void TFighter::HandleCollision(TSprite* other, bool& done) {
   done = false;
@@ -326,6 +326,8 @@ void TFighter::HandOverPlayerRole() {
     LaunchMotion(f->Motion, f->Motion.PosX, f->Motion.PosY, 0, 0, f->Motion);
     if (Camera) Camera->Dead();
     Camera = new TCameraPos(&world);
+    MainForm->HqMessage = "司令部：隊長機撃墜さる。指揮を僚機に移す。";
+    MainForm->HqMessageAge = 0;
     return;
   }
   MainForm->HqMessage = "司令部：飛行隊が全滅した。作戦を中止する。";

@@ -27,12 +27,14 @@ TRect Grown(TRect r, int32_t by) { return {r.Left - by, r.Top - by, r.Right + by
 
 }  // namespace
 
+bool TFighter::InFormationFlight() const { return State == 11 && Side == 0 && MainForm->WingmenFollow; }
+
 void TFighter::AIControl(int32_t moveCount) {
   switch (State) {
     case 0: State = 10; break;
     case 10: ActOnRoutePoint(); break;
     case 11:
-      if (Side == 0 && MainForm->WingmenFollow)
+      if (InFormationFlight())
         FlyFormation(moveCount);
       else
         FlyRoute(moveCount);

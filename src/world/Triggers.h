@@ -9,6 +9,14 @@
 
 namespace sc {
 
+// The most units (aircraft and ground units of both sides, as the flight counts
+// them) that spawners may bring the world to: past it they make none, so that
+// a mission's spawners cannot grow the world without end. The first refusal
+// of a flight is logged.
+inline constexpr int32_t SpawnCeiling = 600;
+// A new flight logs its own first refusal.
+void ForgetSpawnRefusal();
+
 class TEventTrigger : public TImageSprite {
 public:
   explicit TEventTrigger(TSpriteEngine* parent);
