@@ -158,8 +158,9 @@ TEST(SimulatorTemporaryFolder, KilledItLeavesNoFolderBehind) {
   TempFolder temp{"sc_sim_tmp"};
   for (const char* signal : {"TERM", "INT", "HUP"}) {
     SCOPED_TRACE(signal);
-    // Started in the background, killed once its folder is there and it flies.
-    std::string script = "TMPDIR=" + Quoted(temp.Path()) + " " + Quoted(STORMCREST_SIM) + " " +
+    // Started in the background, killed once its folder is there and it flies; with
+    // job control, so that the background job does not start out ignoring INT.
+    std::string script = "set -m; TMPDIR=" + Quoted(temp.Path()) + " " + Quoted(STORMCREST_SIM) + " " +
                          Quoted(kGame + "example.mis") + " --frames 100000000 --program-folder " + Quoted(kGame) +
                          " >/dev/null 2>&1 </dev/null & pid=$!; "
                          "for i in $(seq 200); do [ -n \"$(ls -A " + Quoted(temp.Path()) + ")\" ] && break; sleep 0.05; done; "
@@ -170,6 +171,14 @@ TEST(SimulatorTemporaryFolder, KilledItLeavesNoFolderBehind) {
     EXPECT_TRUE(fs::is_empty(temp.Path())) << "no stormcrest-sim-XXXXXX left";
     EXPECT_TRUE(fs::exists(kGame + "example.mis")) << "what the links pointed to is still there";
   }
+  // Started ignoring a signal (as nohup does), it goes on ignoring it.
+  std::string script = "set -m; TMPDIR=" + Quoted(temp.Path()) + " nohup " + Quoted(STORMCREST_SIM) + " " +
+                       Quoted(kGame + "example.mis") + " --frames 100000000 --program-folder " + Quoted(kGame) +
+                       " >/dev/null 2>&1 </dev/null & pid=$!; sleep 1; kill -HUP $pid; sleep 0.5; "
+                       "kill -0 $pid && echo alive >" + Quoted(work / "status") + "; kill -TERM $pid; wait $pid";
+  std::system(("bash -c " + Quoted(script)).c_str());
+  EXPECT_EQ(ReadFile(work / "status"), "alive\n");
+  EXPECT_TRUE(fs::is_empty(temp.Path()));
 }
 
 TEST(SimulatorTemporaryFolder, MissingTmpdirIsSaidPlainly) {

@@ -46,11 +46,14 @@ void RemoveOnSignal(const std::string& folder, const std::vector<std::string>& n
   standInFolder = folder;
   standInEntries.clear();
   for (const std::string& name : names) standInEntries.push_back(folder + name);
-  for (int s : EndingSignals) ::signal(s, RemoveStandInAndDie);
+  // A signal the run was started ignoring (nohup, a background job) stays ignored.
+  for (int s : EndingSignals)
+    if (::signal(s, RemoveStandInAndDie) == SIG_IGN) ::signal(s, SIG_IGN);
 }
 
 void StopRemovingOnSignal() {
-  for (int s : EndingSignals) ::signal(s, SIG_DFL);
+  for (int s : EndingSignals)
+    if (::signal(s, SIG_DFL) == SIG_IGN) ::signal(s, SIG_IGN);
 }
 
 // The system's folder for temporary files: TMPDIR when set, else /tmp. A
