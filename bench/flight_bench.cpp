@@ -43,6 +43,15 @@ std::string StressMissionFile() {
   return path;
 }
 
+std::string RunawayMissionFile() {
+  static const std::string path = [] {
+    std::string p = std::filesystem::temp_directory_path() / ("stormcrest_runaway_" + std::to_string(getpid()) + ".mis");
+    stress::WriteRunawayMission(GameFolder, p);
+    return p;
+  }();
+  return path;
+}
+
 // A headless game window in flight on one mission, started as the simulator starts it.
 class TFlight {
 public:
@@ -98,8 +107,8 @@ void ReportFrames(benchmark::State& state, std::vector<double>& frameUs, int32_t
 
 // Times every frame on its own; restarts (a lost pilot) are left out of the timing.
 template <class FrameFn>
-void FlyTimed(benchmark::State& state, TFlight& flight, FrameFn frame) {
-  for (int32_t i = 0; i < WarmUpFrames; ++i) {
+void FlyTimed(benchmark::State& state, TFlight& flight, FrameFn frame, int32_t warmUp = WarmUpFrames) {
+  for (int32_t i = 0; i < warmUp; ++i) {
     flight.Steer();
     if (!flight.Frame()) flight.TakeOff();
   }
@@ -120,6 +129,8 @@ void FlyTimed(benchmark::State& state, TFlight& flight, FrameFn frame) {
     }
   }
   ReportFrames(state, frameUs, sprites);
+  const int32_t* counts = flight.Form().Flight.UnitCounts;
+  state.counters["units"] = counts[0] + counts[1] + counts[2];
 }
 
 void StressFlightFrame(benchmark::State& state) {
@@ -141,6 +152,13 @@ void StressSimulationFrame(benchmark::State& state) {
   });
 }
 
+// The runaway spawners: timed once they have filled the world up to the ceiling
+// (twelve spawners make about six fighters a second).
+void RunawayFlightFrame(benchmark::State& state) {
+  TFlight flight(RunawayMissionFile(), SceneSingleList, 8);
+  FlyTimed(state, flight, [&] { return flight.Frame(); }, static_cast<int32_t>(state.range(0)));
+}
+
 void CampaignFlightFrame(benchmark::State& state) {
   std::string mission = GameFolder + "/" + std::to_string(state.range(0)) + ".cap";
   TFlight flight(mission, SceneCampaignList, 8);
@@ -151,12 +169,17 @@ void CampaignFlightFrame(benchmark::State& state) {
 
 BENCHMARK(StressFlightFrame)->Arg(8)->Arg(16)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StressSimulationFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunawayFlightFrame)->Arg(9000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CampaignFlightFrame)->DenseRange(1, 7)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-// With --write-stress-mission FILE it writes the stress mission for other runs (the soak) instead.
+// With --write-stress-mission FILE (or --write-runaway-mission FILE) it writes that mission for other runs instead.
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--write-stress-mission") {
     stress::WriteStressMission(GameFolder, argv[2]);
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--write-runaway-mission") {
+    stress::WriteRunawayMission(GameFolder, argv[2]);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -41,6 +41,7 @@ public:
   void AccomplishMission() override {}
   int32_t UnitCount(int32_t) const override { return 0; }
   void CreateUnit(const TUnitEntry&) override {}
+  void SpawnRefused(int32_t) override {}
   TPoint DeveloperNudge() override { return {0, 0}; }
 
   void Step(int32_t frames) {

@@ -83,12 +83,16 @@ TEST_F(FormationTest, JoinTakesFreeSlotsAndUpdatePlacesAndDropsMembers) {
   f.Join(wing[0]);
   for (int s = 0; s < 6; ++s) EXPECT_EQ(f.Members[s], wing[s]) << "first come, first slot; the seventh finds none";
 
+  // The leader's throttle goes only to a member in formation flight.
+  form->Flight.WingmenFollow = true;
+  wing[3]->State = 11;
   f.Update(&leader, 0, 0.8f);
   EXPECT_EQ(wing[0]->FormationPoint.x, 1000 - 300);
   EXPECT_EQ(wing[0]->FormationPoint.y, 2001 - 300);
   EXPECT_EQ(wing[5]->FormationPoint.x, 1000 - 300);
   EXPECT_EQ(wing[5]->FormationPoint.y, 2001);
   EXPECT_FLOAT_EQ(wing[3]->Throttle, 0.8f);
+  EXPECT_FLOAT_EQ(wing[4]->Throttle, 0.0f) << "not following: its own throttle";
 
   wing[2]->Visible = false;
   f.Update(&leader, 90, 0.8f);

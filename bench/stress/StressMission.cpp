@@ -177,10 +177,34 @@ std::unique_ptr<TMissionRecord> MakeStressMission(const TMissionRecord& map) {
   return record;
 }
 
+std::unique_ptr<TMissionRecord> MakeRunawayMission(const TMissionRecord& map) {
+  auto record = MakeStressMission(map);
+  for (TUnitEntry& u : record->Units) {
+    if (u.Kind != SpawnerKind) continue;
+    u.SpawnKind = Kind("P40");
+    u.Side = 1;
+    u.ExVal1 = 2;
+    u.SpawnLimit = GroundLimit;
+    // Away from the start, so the pilot lives while the pile grows; every spawned fighter flies the same loop.
+    TPoint spot = Around(12000, 45);
+    u.X = spot.X;
+    u.Y = spot.Y;
+    std::memset(u.Route, 0, sizeof u.Route);
+    SetRoute(u, {{spot.X + 1000, spot.Y}, spot});
+  }
+  return record;
+}
+
 void WriteStressMission(const std::string& gameFolder, const std::string& path) {
   auto map = NewMissionRecord();
   ReadMissionFile(*map, gameFolder + "/allare.map");
   WriteMissionFile(*MakeStressMission(*map), path);
+}
+
+void WriteRunawayMission(const std::string& gameFolder, const std::string& path) {
+  auto map = NewMissionRecord();
+  ReadMissionFile(*map, gameFolder + "/allare.map");
+  WriteMissionFile(*MakeRunawayMission(*map), path);
 }
 
 }  // namespace sc::stress

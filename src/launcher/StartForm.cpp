@@ -178,8 +178,8 @@ void TStartForm::FormCreate() {
   s.UseEightBit = IniReadBool(kSettings, "SYSTEM", "EIGHTBIT", true);
   s.UseFullScreen = IniReadBool(kSettings, "SYSTEM", "FULLSCR", true);
   // Only three difficulties exist; anything else would leave the radio buttons and the game disagreeing.
-  uint8_t d = static_cast<uint8_t>(IniReadInteger(kSettings, "GAME", "DIFFICULTY", 0) & 0xFF);
-  s.Difficulty = d <= 2 ? d : 0;
+  int32_t d = IniReadInteger(kSettings, "GAME", "DIFFICULTY", 0);
+  s.Difficulty = d >= 0 && d <= 2 ? static_cast<uint8_t>(d) : 0;
   ShowChoices();
 }
 

@@ -19,13 +19,27 @@ void StandardLoadout(TMissionRecord& r) {
   }
 }
 
+// A missing map stays the plain error it was; one that is there but short says the data is damaged.
+void ReadMenuMap(TMissionRecord& work, const std::string& name) {
+  std::string path = DataFolder() + name;
+  try {
+    ReadMissionFile(work, path);
+  } catch (const EMissionFileError&) {
+    if (FileExists(path)) throw EDamagedMenuMap(path);
+    throw;
+  }
+}
+
 }  // namespace
+
+EDamagedMenuMap::EDamagedMenuMap(const std::string& path)
+    : EMissionFileError(path + " が壊れています。ゲームのデータが傷んでいるので、ゲームを入れ直してください。"), Path(path) {}
 
 void BuildInternalMission(int32_t variant, TMissionRecord& output) {
   auto work = NewMissionRecord();
   ClearMission(*work);
   if (variant == 1) {
-    ReadMissionFile(*work, DataFolder() + "normal1.map");
+    ReadMenuMap(*work, "normal1.map");
     StandardLoadout(*work);
     static const TPoint kLoop[5] = {{3150, 2662}, {4650, 3038}, {5662, 5231}, {3731, 5231}, {2719, 3056}};
     for (int32_t slot = 0; slot <= 20; ++slot) {
@@ -49,7 +63,7 @@ void BuildInternalMission(int32_t variant, TMissionRecord& output) {
     }
   } else {
     static const char* const kMaps[4] = {"allare.map", "normal2.map", "bigisland.map", "allyama.map"};
-    ReadMissionFile(*work, DataFolder() + kMaps[Random(4)]);
+    ReadMenuMap(*work, kMaps[Random(4)]);
     StandardLoadout(*work);
   }
   WriteMissionTextBytes(work->MissionMode, "INTERNAL");

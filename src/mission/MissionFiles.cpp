@@ -36,7 +36,8 @@ size_t ReadFully(int fd, char* buf, size_t size) {
 }  // namespace
 
 void ReadMissionFile(TMissionRecord& record, const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device in a mission's place is refused rather than waited on.
+  int fd = OpenRegularFile(path, O_RDONLY);
   if (fd < 0) throw EMissionFileError(WrongFormatMessage(path));
   size_t got = ReadFully(fd, reinterpret_cast<char*>(&record), sizeof record);
   ::close(fd);

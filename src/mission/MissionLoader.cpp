@@ -25,6 +25,12 @@ std::string TrimControls(const std::string& s) {
 // sizes must stay within 32 bits: whatever a file says is kept within 2^30.
 int32_t Within(int32_t v) { return std::clamp(v, -(1 << 30), 1 << 30); }
 
+// Headings enter the world as whole degrees 0..359, whatever turn a file gives.
+int32_t WholeTurn(int32_t degrees) {
+  int32_t d = degrees % 360;
+  return d < 0 ? d + 360 : d;
+}
+
 template <class T>
 void CopyRoute(T& unit, const TUnitEntry& entry) {
   std::copy(std::begin(entry.Route), std::end(entry.Route), unit.Route.begin());
@@ -69,7 +75,7 @@ TMissionStart LoadMissionWorld(const TMissionRecord& record, TSpriteEngine& worl
   start.MissionName = TrimControls(ReadMissionText(record.MissionName));
   start.PlayerStartX = Within(record.PlayerStartX);
   start.PlayerStartY = Within(record.PlayerStartY);
-  start.PlayerStartHeading = record.PlayerStartHeading;
+  start.PlayerStartHeading = WholeTurn(record.PlayerStartHeading);
   uint8_t d = std::min<uint8_t>(difficulty, 2);
   start.Loadout = {record.GunRounds[d], record.Bombs[d], record.Rockets[d]};
   start.GoalWinDisabled = record.GoalWinDisabled != 0;
@@ -89,11 +95,11 @@ void CreateUnit(TSpriteEngine& engine, const TUnitEntry& entry) {
       u->TypeCode = static_cast<uint8_t>(kind->TypeCode);
       CopyRoute(*u, entry);
       if (int32_t frames = UnitTypeTable()[static_cast<size_t>(kind->TypeCode)].EarlyHeadingFrames)
-        u->AnimPos = AngleToFrame(frames, entry.ExVal1);
+        u->AnimPos = AngleToFrame(frames, WholeTurn(entry.ExVal1));
       u->X = Within(entry.X);
       u->Y = Within(entry.Y);
       CopySides(*u, entry);
-      u->HeadingDeg = entry.ExVal1;
+      u->HeadingDeg = WholeTurn(entry.ExVal1);
       break;
     }
     case TKindClass::Fighter: {
@@ -103,7 +109,7 @@ void CreateUnit(TSpriteEngine& engine, const TUnitEntry& entry) {
       f->X = Within(entry.X);
       f->Y = Within(entry.Y);
       CopySides(*f, entry);
-      f->HeadingDeg = entry.ExVal1;
+      f->HeadingDeg = WholeTurn(entry.ExVal1);
       break;
     }
     case TKindClass::EventTrigger: {

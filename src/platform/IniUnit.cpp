@@ -26,11 +26,22 @@ struct TLine {
   size_t Begin, End, Next;
 };
 
+// A line ends at LF, CR LF or a CR alone, as editors on any system write them.
 TLine LineAt(const std::string& text, size_t pos) {
-  size_t nl = text.find('\n', pos);
-  if (nl == std::string::npos) return {pos, text.size(), text.size()};
-  size_t end = nl > pos && text[nl - 1] == '\r' ? nl - 1 : nl;
-  return {pos, end, nl + 1};
+  size_t end = text.find_first_of("\r\n", pos);
+  if (end == std::string::npos) return {pos, text.size(), text.size()};
+  size_t next = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+  return {pos, end, next};
+}
+
+// The UTF-8 byte-order mark some editors put first is not part of the first line.
+size_t FirstLine(const std::string& text) { return text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; }
+
+// The line break the file already uses, LF for a file without one.
+std::string LineBreakOf(const std::string& text) {
+  TLine first = LineAt(text, FirstLine(text));
+  if (first.Next == first.End) return "\n";
+  return text.substr(first.End, first.Next - first.End);
 }
 
 // Where a section and a key were found in a file's text.
@@ -46,7 +57,7 @@ struct TPlace {
 // is read value by value, so each read stops where its key is.
 TPlace Locate(const std::string& text, std::string_view section, std::string_view key) {
   TPlace place;
-  for (size_t pos = 0; pos < text.size();) {
+  for (size_t pos = FirstLine(text); pos < text.size();) {
     TLine l = LineAt(text, pos);
     pos = l.Next;
     std::string_view line(text.data() + l.Begin, l.End - l.Begin);
@@ -208,8 +219,7 @@ void IniWriteString(const std::string& fileName, const std::string& section, con
   // A file that is there but cannot be read would be lost by rewriting it.
   if (exists && !ReadRegularFile(path, text)) RaiseWriteError(path);
 
-  size_t firstBreak = text.find('\n');
-  std::string eol = firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+  std::string eol = LineBreakOf(text);
   TPlace place = Locate(text, section, key);
   if (place.KeyFound) {
     // The key keeps its spelling and indentation; the rest of the line is the new value.
@@ -222,7 +232,7 @@ void IniWriteString(const std::string& fileName, const std::string& section, con
     if (line.Next == line.End) entry = eol + entry;  // the last line of the file had no line break
     text.insert(line.Next, entry);
   } else {
-    if (!text.empty() && text.back() != '\n') text += eol;
+    if (text.size() > FirstLine(text) && text.back() != '\n' && text.back() != '\r') text += eol;
     text += "[" + section + "]" + eol + key + "=" + value + eol;
   }
   if (!ReplaceFileContents(path, text.data(), text.size())) RaiseWriteError(path);

@@ -33,8 +33,11 @@ bool FileExists(const std::string& path);
 // Width and height of the desktop in pixels (the screen resolution), 640 x 480 without one.
 void DesktopSize(int32_t& width, int32_t& height);
 
-// Reads a regular file whole, without blocking: a pipe or a device (which
-// might never end) is refused. False with errno set when it cannot be read.
+// Opens a file with open(2)'s flags (and mode, for O_CREAT) without blocking
+// on a pipe, and refuses anything but a regular file: a pipe or a device might
+// never answer or never end. The descriptor, or -1 with errno set.
+int OpenRegularFile(const std::string& path, int flags, unsigned mode = 0);
+// Reads a regular file whole (opened as above). False with errno set when it cannot be read.
 bool ReadRegularFile(const std::string& path, std::string& out);
 // Replaces a file's whole contents safely: written beside it, synced, then
 // renamed over it, so a failure leaves the old file whole. Keeps the old file's

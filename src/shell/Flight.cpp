@@ -2,6 +2,7 @@
 
 #include "mission/MissionLoader.h"
 #include "platform/DXImageList.h"
+#include "shell/Logs.h"
 #include "shell/MainForm.h"
 #include "world/Fighter.h"
 #include "world/HqMessages.h"
@@ -24,6 +25,7 @@ void TFlight::Begin(uint8_t difficulty) {
   AbortTimer = 0;
   SuccessPending = false;
   SuccessTimer = 0;
+  spawnRefusalLogged_ = false;
 }
 
 TPictureCollectionItem& TFlight::Picture(const std::string& name) { return form_.ImageList.Items.Find(name); }
@@ -38,6 +40,12 @@ void TFlight::SayHq(const std::string& text) {
 }
 
 void TFlight::CreateUnit(const TUnitEntry& slot) { sc::CreateUnit(form_.SpriteEngine, slot); }
+
+void TFlight::SpawnRefused(int32_t ceiling) {
+  if (spawnRefusalLogged_) return;
+  spawnRefusalLogged_ = true;
+  LogError("出現ユニットの上限 " + std::to_string(ceiling) + " に達したので、これ以上ユニットを出現させません。");
+}
 
 TPoint TFlight::DeveloperNudge() {
   TDXInput& input = form_.DXInput;

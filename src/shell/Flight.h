@@ -38,6 +38,8 @@ public:
   void AccomplishMission() override { SuccessPending = true; }
   int32_t UnitCount(int32_t group) const override { return UnitCounts[group]; }
   void CreateUnit(const TUnitEntry& slot) override;
+  // The first refusal of a sortie is logged.
+  void SpawnRefused(int32_t ceiling) override;
   TPoint DeveloperNudge() override;
 
   // What the countdowns decided this frame: both may end in the same one.
@@ -66,6 +68,7 @@ public:
 
 private:
   TMainForm& form_;
+  bool spawnRefusalLogged_ = false;
 };
 
 }  // namespace sc

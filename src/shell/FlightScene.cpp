@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
+#include "shell/AimPointer.h"
 #include "shell/CampaignProgress.h"
 #include "shell/Logs.h"
 #include "shell/MenuScenes.h"
@@ -16,6 +17,7 @@
 #include "world/CameraAndTerrain.h"
 #include "world/Fighter.h"
 #include "world/NoFighter.h"
+#include "world/Triggers.h"
 
 namespace sc {
 
@@ -163,6 +165,7 @@ void TMainForm::DrawInstruments() {
     canvas.Font.Size = 10;
     int32_t w = canvas.TextWidth("X");
     canvas.TextOut(p.AimPointX - w / 2, p.AimPointY - w / 2, "X");
+    DrawAimPointer(canvas, p.ScreenX() + p.Width / 2, p.ScreenY() + p.Height / 2, p.AimPointX, p.AimPointY);
   }
   canvas.Brush.Style = TBrushStyle::Clear;
   canvas.Pen.Color = kAqua;

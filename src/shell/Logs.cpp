@@ -18,10 +18,11 @@ namespace {
 // back, so the lines already there never gain a broken tail. Synced when asked,
 // so that a disk which fills only on flushing is noticed too.
 bool AppendWhole(const std::string& path, const std::string& text, bool sync) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // A pipe or a device in the log's place is refused: it could block the game or never take the line.
+  int fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
   if (fd < 0) return false;
   struct stat st {};
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::fstat(fd, &st);
   bool ok = true;
   for (size_t done = 0; ok && done < text.size();) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -31,8 +32,8 @@ bool AppendWhole(const std::string& path, const std::string& text, bool sync) {
     else
       done += static_cast<size_t>(n);
   }
-  ok = ok && (!sync || !regular || ::fsync(fd) == 0);
-  if (!ok && regular) (void)!::ftruncate(fd, st.st_size);
+  ok = ok && (!sync || ::fsync(fd) == 0);
+  if (!ok) (void)!::ftruncate(fd, st.st_size);
   return ::close(fd) == 0 && ok;
 }
 
@@ -48,7 +49,27 @@ std::string ScoreLogLine(const std::string& stamp, const std::string& missionFil
   std::string name = missionFile.substr(missionFile.find_last_of('/') + 1);
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return stamp + "," + name + "," + std::to_string(score);
+  return stamp + "," + OnOneLine(name) + "," + std::to_string(score);
+}
+
+std::string OnOneLine(const std::string& name) {
+  // Control characters (CR, LF, VT, FF, the separators 1C-1E) and the UTF-8 line
+  // ends NEL, LS and PS: anything a reader might take for the end of a line.
+  static const std::string lineEnds[] = {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    auto c = static_cast<unsigned char>(name[i]);
+    size_t width = c < 0x20 || c == 0x7F ? 1 : 0;
+    for (const std::string& end : lineEnds)
+      if (name.compare(i, end.size(), end) == 0) width = end.size();
+    if (width > 0) {
+      out += '?';
+      i += width;
+    } else {
+      out += name[i++];
+    }
+  }
+  return out;
 }
 
 void LogError(const std::string& message) {

@@ -2,6 +2,7 @@
 #include "shell/MenuScenes.h"
 
 #include <exception>
+#include <set>
 #include <string>
 
 #include "mission/BuiltInMissions.h"
@@ -112,6 +113,12 @@ void CreateMenuBackground(int32_t variant) {
   bool built = true;
   try {
     BuildInternalMission(variant, *record);
+  } catch (const EDamagedMenuMap& e) {
+    // Said once for each file, then the menus go on over black as for a missing map.
+    static std::set<std::string> told;
+    LogError(e);
+    if (told.insert(e.Path).second) MessageBox(e.what(), Application().Title, mbOK | mbIconError);
+    built = false;
   } catch (const EMissionFileError& e) {
     // The menus still work without their background.
     LogError(e);
@@ -197,7 +204,11 @@ void TMainForm::EnterAircraftSelect() {
 void TMainForm::EnterMissionTitle() {
   ResetViews();
   // Loaded once more for the name and start values; the world stays unseen until the leave frees it.
-  if (!LoadChosenMission(*this)) return;
+  if (!LoadChosenMission(*this)) {
+    // The aircraft page's frames must not count here: the flight would follow and fail again.
+    SceneFrames = 0;
+    return;
+  }
   StartSequence(seqMissionName);
 }
 

@@ -115,7 +115,8 @@ TSmoke::TSmoke(TSpriteEngine* parent) : TImageSprite(parent) {
   SetZ(8);
 }
 
-TSmoke* EmitSmoke(const TSprite& source, long double headingDeg, long double speed, int32_t z, const char* image) {
+TSmoke* EmitSmoke(const TSprite& source, long double headingDeg, long double speed, int32_t z, const char* image,
+                  TSmokeBearing bearing) {
   auto* p = new TSmoke(source.Engine());
   if (image) {
     TPictureCollectionItem& picture = Game().Picture(image);
@@ -132,7 +133,7 @@ TSmoke* EmitSmoke(const TSprite& source, long double headingDeg, long double spe
   if (drift >= 360) drift -= 360;
   p->DriftHeadingDeg = drift;
   ArmMotion(p->Motion, speed, p->X, p->Y, mmFixed, 0);
-  p->Motion.Bearing = drift * Pi / 180;
+  p->Motion.Bearing = bearing == TSmokeBearing::Fighter ? drift / 180.0L * Pi : drift * Pi / 180;
   LaunchMotion(p->Motion, p->Motion.PosX, p->Motion.PosY, 0, 0, p->Motion);
   return p;
 }

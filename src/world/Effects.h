@@ -50,11 +50,16 @@ public:
   TMotionRec Motion;
 };
 
+// How a puff turns its drift heading into a bearing: fighters divide by 180
+// before multiplying by pi, other units multiply first. The two differ in the
+// last place for some headings.
+enum class TSmokeBearing { Unit, Fighter };
+
 // A puff from the centre of source, drifting at speed px/ms roughly backward:
 // 170 to 189 degrees off headingDeg (truncated). image replaces "Smoke" (looped,
 // 0.5 frames per ms, starting on a random frame) when given.
 TSmoke* EmitSmoke(const TSprite& source, long double headingDeg, long double speed, int32_t z,
-                  const char* image = nullptr);
+                  const char* image = nullptr, TSmokeBearing bearing = TSmokeBearing::Unit);
 
 class TJIB : public TImageSprite {
 public:

@@ -293,7 +293,7 @@ void TFighter::FireGuns(int32_t moveCount) {
   }
 }
 
-void TFighter::EmitDamageSmoke() { EmitSmoke(*this, Motion.HeadingDeg, 0.1L, 8); }
+void TFighter::EmitDamageSmoke() { EmitSmoke(*this, Motion.HeadingDeg, 0.1L, 8, nullptr, TSmokeBearing::Fighter); }
 
 void TFighter::HandleCollision(TSprite* other, bool& done) {
   done = false;
@@ -328,6 +328,7 @@ void TFighter::HandOverPlayerRole() {
     LaunchMotion(f->Motion, f->Motion.PosX, f->Motion.PosY, 0, 0, f->Motion);
     if (Game().Camera) Game().Camera->Dead();
     Game().Camera = new TCameraPos(&world);
+    Game().SayHq(hq::CommandPassedToWingman);
     return;
   }
   Game().SayHq(hq::SquadronLost);

@@ -72,6 +72,8 @@ public:
   void EngagementScan();
   // What shooting this aircraft down is worth.
   int32_t ScoreValue() const;
+  // A wingman homing on its formation slot while the follow signal is on.
+  bool InFormationFlight() const;
 
   int32_t FireTimer = 0;
   TPoint FormationPoint{0, 0};

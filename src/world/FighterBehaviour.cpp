@@ -27,12 +27,14 @@ TRect Grown(TRect r, int32_t by) { return {r.Left - by, r.Top - by, r.Right + by
 
 }  // namespace
 
+bool TFighter::InFormationFlight() const { return State == fsOnLeg && Side == PlayerSide && Game().WingmenFollow; }
+
 void TFighter::AIControl(int32_t moveCount) {
   switch (State) {
     case fsStart: State = fsReadRoute; break;
     case fsReadRoute: ActOnRoutePoint(); break;
     case fsOnLeg:
-      if (Side == 0 && Game().WingmenFollow)
+      if (InFormationFlight())
         FlyFormation(moveCount);
       else
         FlyRoute(moveCount);

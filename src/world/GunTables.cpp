@@ -88,7 +88,8 @@ void TFormationPosClass::Update(TFighter* leader, int32_t h, float throttle) {
     }
     m->FormationPoint = {static_cast<int32_t>(Round(leader->X)) + Slots[s][h].x - Size / 2,
                          static_cast<int32_t>(Round(leader->Y)) + Slots[s][h].y - Size / 2};
-    m->Throttle = throttle;
+    // Only while following: a member pursuing or parked keeps its own throttle.
+    if (m->InFormationFlight()) m->Throttle = throttle;
   }
 }
 

@@ -5,6 +5,7 @@ namespace sc::hq {
 inline constexpr const char* ObjectiveReached = "司令部：敵部隊が目標地点に到達。作戦を中止せよ。";
 inline constexpr const char* RouteMessage = "メッセージ";
 inline constexpr const char* MissionComplete = "司令部：任務完了。ただちに帰還せよ。";
+inline constexpr const char* CommandPassedToWingman = "司令部：隊長機撃墜さる。指揮を僚機に移す。";
 inline constexpr const char* SquadronLost = "司令部：飛行隊が全滅した。作戦を中止する。";
 inline constexpr const char* LeaderDeserted = "司令部：隊長が無断離脱した。作戦は中止。";
 inline constexpr const char* GoalDestroyed = "司令部：目標が破壊された。作戦を中止せよ。";

@@ -9,6 +9,7 @@
 namespace sc {
 
 namespace {
+
 // Both are invisible markers: the "cross" picture, no collisions, above everything.
 void MakeMarker(TImageSprite& s) {
   s.StartStill(Game().Picture(MarkerPicture));
@@ -25,7 +26,7 @@ void TEventTrigger::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);
   if (Game().InFlight && Game().PlayerFighter) {
     int32_t left = static_cast<int32_t>(Round(X)), top = static_cast<int32_t>(Round(Y));
-    TRect area{left, top, left + Width, top + Height};
+    TRect area = Bounds(left, top, Width, Height);  // far edges in wide arithmetic: places reach 2^30
     if (area.Contains(Game().PlayerFighter->CentreX, Game().PlayerFighter->CentreY)) {
       Game().SayHq(Message);
       Dead();
@@ -33,6 +34,7 @@ void TEventTrigger::Advance(int32_t moveCount) {
   }
   Age += moveCount;
 }
+
 
 TEnemyAdventer::TEnemyAdventer(TSpriteEngine* parent) : TImageSprite(parent) { MakeMarker(*this); }
 
@@ -45,6 +47,12 @@ void TEnemyAdventer::Advance(int32_t moveCount) {
   if (Game().UnitCount(SpawnGroup) > SpawnLimit) return;
   if (SpawnTimer <= 3000) {
     SpawnTimer += moveCount;
+    return;
+  }
+  TWorldContext& game = Game();
+  if (game.UnitCount(0) + game.UnitCount(1) + game.UnitCount(2) >= SpawnCeiling) {
+    // Tried again each frame: the unit comes as soon as the field has room.
+    game.SpawnRefused(SpawnCeiling);
     return;
   }
   TUnitEntry entry{};

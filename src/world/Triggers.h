@@ -11,6 +11,10 @@ namespace sc {
 
 // Both kinds are invisible markers drawn with this picture.
 inline constexpr const char* MarkerPicture = "cross";
+// The most units (aircraft and ground units of both sides, as the flight counts
+// them) that spawners may bring the world to: past it they make none, so that
+// a mission's spawners cannot grow the world without end.
+inline constexpr int32_t SpawnCeiling = 600;
 
 class TEventTrigger : public TImageSprite {
 public:
@@ -33,7 +37,7 @@ public:
   bool EngagesFighters = false;
   bool EngagesGround = false;
   uint8_t SpawnKind = 0;
-  int32_t SpawnGroup = 0;  // which of the game window's UnitCounts limits it
+  int32_t SpawnGroup = 0;  // which of the flight's unit counts limits it
   int32_t Spare = 0;
   int32_t SpawnLimit = 5;
   std::array<TRoutePoint, 101> Route{};

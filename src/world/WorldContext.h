@@ -62,6 +62,8 @@ public:
   virtual int32_t UnitCount(int32_t group) const = 0;
   // A unit made from a mission slot, as the loader makes it (the spawners use it).
   virtual void CreateUnit(const TUnitEntry& slot) = 0;
+  // A spawner found the world at its ceiling of units and made nothing.
+  virtual void SpawnRefused(int32_t ceiling) = 0;
   // The developer view's direct steering: the directions held, each -1, 0 or 1.
   virtual TPoint DeveloperNudge() = 0;
 
