@@ -201,6 +201,15 @@ bool OpenDocument(const std::string& target) {
   pid_t pid;
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  // xdg-open says within moments when the desktop has nothing to open the
+  // target with; an opener still running after that has taken it.
+  for (int waited = 0; waited < 1500; waited += 10) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0) return true;
+    Sleep(10);
+  }
   // Reap it in the background so no zombie stays.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;

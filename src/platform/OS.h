@@ -54,6 +54,7 @@ using TMessageBoxHook = std::function<int32_t(const std::string& text, const std
 void SetMessageBoxHook(TMessageBoxHook hook);
 
 // Opens a file or web address in the desktop's default program, without a shell.
+// False when there is no opener (xdg-open missing, or it finds no program).
 bool OpenDocument(const std::string& pathOrUrl);
 
 }  // namespace sc

@@ -20,6 +20,9 @@ void TWindow::EnsureWindow() {
   if (window_ || !EnsureSdl(SDL_INIT_VIDEO)) return;
   window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW_, clientH_,
                              SDL_WINDOW_HIDDEN);
+  // The game draws its own pointer; the desktop's stays off the drawing surface
+  // (SDL hides it over its own windows only, so the launcher and boxes keep theirs).
+  if (window_) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void TWindow::SetCaption(const std::string& caption) {
