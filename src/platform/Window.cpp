@@ -8,11 +8,18 @@
 
 namespace sc {
 
+namespace {
+TWindow* onScreen = nullptr;
+}
+
 TWindow::TWindow() = default;
 
 TWindow::~TWindow() {
+  if (onScreen == this) onScreen = nullptr;
   if (window_) SDL_DestroyWindow(window_);
 }
+
+TWindow* TWindow::OnScreen() { return onScreen; }
 
 uint32_t TWindow::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
@@ -35,6 +42,7 @@ void TWindow::Show() {
   if (window_) {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    onScreen = this;
   }
   bool wasFocused = focused_;
   visible_ = true;
@@ -44,6 +52,7 @@ void TWindow::Show() {
 
 void TWindow::Hide() {
   if (window_) SDL_HideWindow(window_);
+  if (onScreen == this) onScreen = nullptr;
   visible_ = false;
   if (focused_) {
     focused_ = false;
