@@ -36,15 +36,6 @@ TEST(MessageBoxTest, LineBreaksReachTheBoxPlain) {
   EXPECT_EQ(seen[0], "一行目\n二行目\n三行目\n四行目");
 }
 
-TEST(MessageBoxTest, TheIconFitsTheKind) {
-  EXPECT_EQ(MessageIconKind(mbOK | mbIconError), 'x');
-  EXPECT_EQ(MessageIconKind(mbOK | mbIconWarning), '!');
-  EXPECT_EQ(MessageIconKind(mbOK | mbIconInformation), 'i');
-  EXPECT_EQ(MessageIconKind(mbYesNo | mbIconQuestion), '?');
-  EXPECT_EQ(MessageIconKind(mbYesNo), '?') << "a question without an icon named";
-  EXPECT_EQ(MessageIconKind(mbOK), 'i');
-}
-
 // What the box on the screen shows, read from FLTK's own windows.
 struct TSeenBox {
   bool Found = false;

@@ -137,8 +137,7 @@ private:
   SDL_Window* handle_ = nullptr;
 };
 
-}  // namespace
-
+// The icon of the box's kind: 'x' error, '!' warning, '?' question, 'i' information.
 char MessageIconKind(int32_t flags) {
   switch (flags & 0xF0) {
     case mbIconError: return 'x';
@@ -148,6 +147,8 @@ char MessageIconKind(int32_t flags) {
     default: return (flags & 0x0F) == mbYesNo ? '?' : 'i';
   }
 }
+
+}  // namespace
 
 int32_t ShowMessageDialog(const std::string& text, const std::string& caption, int32_t flags) {
   Fl::set_font(kGothic, " IPAPGothic");

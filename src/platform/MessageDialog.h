@@ -12,7 +12,4 @@ namespace sc {
 // so that the box is seen in front of it.
 int32_t ShowMessageDialog(const std::string& text, const std::string& caption, int32_t flags);
 
-// What the box's icon shows for its flags: 'x' error, '!' warning, '?' question, 'i' information.
-char MessageIconKind(int32_t flags);
-
 }  // namespace sc
