@@ -36,7 +36,7 @@ void SaySilent(const std::string& why) {
 // peak at the ceiling and recovers over about a fifth of a second. A lone
 // effect passes untouched; a battle's pile of blasts is turned down, not cut off.
 struct TLimiter {
-  static constexpr float Ceiling = 0.89f;  // about -1 dB
+  static constexpr float Ceiling = 0.95f;  // above the loudest effect (0.92 of full scale)
   float Gain = 1.0f;
   float Release = 0.0f;
   int Channels = 2;
