@@ -24,6 +24,7 @@
 #include "mission/MissionCompiler.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
+#include "platform/Archive.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
 #include "shell/MainForm.h"
@@ -691,6 +692,114 @@ TEST_F(BadArchiveTest, BrokenMusicArchiveLeavesTheGameSilentButRunning) {
     fs::remove(path);
     fs::copy_file(kGame + "DefMusic.dxw", path);
   }
+}
+
+// Archives that unpack far beyond anything the game ships: many manifest rows
+// naming one big picture or sound, or a terrain picture cut into 1 x 1
+// patterns. Pictures: refused as a broken archive; music: the game runs silent.
+namespace {
+std::string BlankPng(int32_t w, int32_t h) {
+  TIndexedPicture pic;
+  pic.Width = w;
+  pic.Height = h;
+  pic.Pixels.assign(static_cast<size_t>(w) * h, 0);
+  std::vector<uint8_t> png = EncodeIndexedPng(pic);
+  return {png.begin(), png.end()};
+}
+
+std::string SilentWav(int32_t seconds) {
+  TSoundSamples s;
+  s.Rate = 44100;
+  s.Channels = 2;
+  s.Samples.assign(static_cast<size_t>(s.Rate) * 2 * seconds, 0);
+  std::vector<uint8_t> wav = EncodeWav(s);
+  return {wav.begin(), wav.end()};
+}
+
+// A manifest naming one entry in `rows` rows.
+std::string Manifest(int32_t rows, const std::string& row) {
+  std::string m;
+  for (int32_t i = 0; i < rows; ++i) m += "n" + std::to_string(i) + "\t" + row + "\n";
+  return m;
+}
+}  // namespace
+
+TEST_F(BadArchiveTest, PictureArchivesUnpackingBeyondTheirBudgetAreRefusedAsBroken) {
+  MessageCatcher boxes;
+  std::string path = folder / "img.dat";
+  const std::vector<std::pair<const char*, std::function<void()>>> archives = {
+      // 20 rows of a 64-MB picture: 1.3 GB of pixels from a small file.
+      {"one picture named by many rows",
+       [&] { WriteZip(path, {{"manifest.txt", Manifest(20, "big.png\t0\t0\t-1")}, {"big.png", BlankPng(8192, 8192)}}); }},
+      // 2.25 million patterns.
+      {"a terrain picture cut into 1 x 1 patterns",
+       [&] { WriteZip(path, {{"manifest.txt", Manifest(1, "MAP.png\t1\t1\t-1")}, {"MAP.png", BlankPng(1500, 1500)}}); }},
+  };
+  for (const auto& [name, make] : archives) {
+    SCOPED_TRACE(name);
+    make();
+    auto before = Snapshot(folder.Path());
+    {
+      TMainForm form(false);
+      form.FormCreate();
+      EXPECT_EQ(form.StartUpFault.rfind(path + " が壊れているか、このゲームの画像ファイルではありません。ゲームを始められません。", 0), 0u)
+          << form.StartUpFault;
+      EXPECT_NE(form.StartUpFault.find("more than the game allows"), std::string::npos) << form.StartUpFault;
+      EXPECT_EQ(form.ImageList.Items.Count(), 0);
+    }
+    EXPECT_EQ(CountLines(ReadFile(folder / "ERRORS.LOG"), "img.dat"), 1);
+    fs::remove(folder / "ERRORS.LOG");
+    EXPECT_EQ(Snapshot(folder.Path()), before) << "the archive is only read";
+  }
+  EXPECT_TRUE(boxes.messages.empty());
+}
+
+// 40 rows of a 6-minute silence: 2.5 GB of sound from a small file, read under
+// a memory limit well below that. The game starts, silent, and goes on, whether
+// the archive's budget stops the reading or the memory runs out first.
+TEST_F(BadArchiveTest, MusicArchiveUnpackingBeyondItsBudgetLeavesTheGameSilentUnderAMemoryLimit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string path = folder / "DefMusic.dxw";
+  WriteZip(path, {{"manifest.txt", Manifest(40, "quiet.wav\t1")}, {"quiet.wav", SilentWav(380)}});
+  try {
+    ReadSoundArchive(path);
+    ADD_FAILURE() << "read whole";
+  } catch (const EArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find("more than the game allows"), std::string::npos) << e.what();
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  auto startUnder = [&](rlim_t headroom) {
+    MessageCatcher boxes;
+    // The address space in use now, and the headroom.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + headroom;
+    ::setrlimit(RLIMIT_AS, &limit);
+    bool ok;
+    {
+      TMainForm form(false);
+      form.FormCreate();
+      ok = form.StartUpFault.empty() && form.DXWaveMusicList.Count() == 0 && form.DXWaveList.Count() > 0 &&
+           form.ImageList.Items.Count() > 0;
+      TStartForm launcher;
+      launcher.SetGame(&form);
+      launcher.CDBtnClick();  // no music: nothing happens
+      launcher.StartBtnClick();
+      for (int i = 0; i < 90; ++i) form.DXTimerTimer(16);
+      ok = ok && form.Scene == SceneTitle;
+    }
+    std::string log = ReadFile(folder / "ERRORS.LOG");
+    std::fprintf(stderr, "%s", log.c_str());
+    std::exit(ok && CountLines(log, "DefMusic.dxw") == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(startUnder(1500u << 20), ::testing::ExitedWithCode(0), "DefMusic.dxw.*more than the game allows");
+  EXPECT_EXIT(startUnder(300u << 20), ::testing::ExitedWithCode(0), "DefMusic.dxw.*not enough memory");
 }
 
 // ---- score log and error log ------------------------------------------------------------

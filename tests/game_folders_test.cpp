@@ -152,7 +152,7 @@ TEST_F(InstalledGameTest, ReadsItsDataAndKeepsSettingsLogsAndMissionsInThePlayer
 
     launcher.CompileChosenScript(script);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "オリジナルミッションを" + installed.Files() + "my.misとして作成しました。\r\n" +
+    EXPECT_EQ(messages[0], "オリジナルミッションを" + installed.Files() + "my.misとして作成しました。\n" +
                                "作成したミッションファイルをプレイする場合は" + installed.Files() +
                                "にいれ、シングルミッションゲームを選択して下さい。");
     // A mission of the player's under a shipped name takes the shipped one's place.

@@ -127,6 +127,9 @@ TEST_F(LauncherTest, CompilingAScriptWritesTheMissionBesideIt) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(elsewhere / "a.mis"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find(folder.Path()), std::string::npos) << "names the program folder";
+  // A plain line break: a message box draws a carriage return as "^M".
+  EXPECT_EQ(messages[0].find('\r'), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("として作成しました。\n作成した"), std::string::npos) << messages[0];
   auto record = NewMissionRecord();
   ReadMissionFile(*record, elsewhere / "a.mis");
   EXPECT_EQ(MissionModeWord(*record), "SINGLEM");
@@ -196,4 +199,40 @@ TEST_F(LauncherTest, ScoreHistoryWithoutScoresSaysSo) {
   form.ScoreBtnClick();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "スコア履歴はまだありません。");
+}
+
+// ヘルプ, スコア履歴 and the web label on a desktop with nothing to open files
+// with: no xdg-open at all, or one that finds no program. The box names the file.
+TEST_F(LauncherTest, WithoutAnOpenerTheBoxNamesTheFileToOpen) {
+  TempFolder bin{"sc_bin"};
+  const char* oldPath = std::getenv("PATH");
+  std::string saved = oldPath ? oldPath : "";
+  auto withOpener = [&](const char* script) {
+    std::filesystem::remove(bin / "xdg-open");
+    if (script) {
+      WriteFile(bin / "xdg-open", script);
+      std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    setenv("PATH", bin.Path().c_str(), 1);
+  };
+  WriteFile(folder / "scores.log", "a score line\r\n");
+  TStartForm form;
+  for (const char* opener : {static_cast<const char*>(nullptr), "#!/bin/sh\nexit 3\n"}) {
+    withOpener(opener);
+    messages.clear();
+    form.HelpBtnClick();
+    form.ScoreBtnClick();
+    form.WEBLabelClick();
+    ASSERT_EQ(messages.size(), 3u) << (opener ? "an opener that finds no program" : "no xdg-open");
+    EXPECT_NE(messages[0].find(folder / "help/index.html"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find(folder / "scores.log"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[2].find(folder / "help/about.html"), std::string::npos) << messages[2];
+  }
+  // An opener that takes the file: nothing to say.
+  withOpener("#!/bin/sh\nexit 0\n");
+  messages.clear();
+  form.HelpBtnClick();
+  form.ScoreBtnClick();
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  setenv("PATH", saved.c_str(), 1);
 }

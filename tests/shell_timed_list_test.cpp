@@ -30,6 +30,40 @@ struct TimedFixture : ::testing::Test {
 };
 }  // namespace
 
+// The feet of kana and kanji (ン of キャンペーン, 了 of 終了) stay above the
+// underline with a blank row between, at both colour depths.
+TEST(MenuItemUnderlineTest, RunsBelowTheGlyphsFeet) {
+  for (int32_t bits : {8, 16}) {
+    TMainForm form{false};
+    form.DXDraw.DisplayBitCount = bits;
+    TPalette palette{};
+    palette[1] = {255, 255, 0, 0};
+    form.DXDraw.SetPalettes(palette);
+    form.DXDraw.Initialize();
+    TSurface& s = form.DXDraw.Surface();
+    uint32_t yellow = s.ColourOf({255, 255, 0}), black = s.ColourOf({0, 0, 0});
+    for (const char* caption : {"キャンペーン", "シングルミッション", "ゲーム終了", "タイトルへ戻る", "出撃"}) {
+      SCOPED_TRACE(std::string(caption) + " at " + std::to_string(bits) + " bits");
+      auto* item = new TMojiIconSprite(&form.SpriteEngine_fixed);
+      item->Caption = caption;
+      item->X = 100;
+      item->Y = 100;
+      s.Fill(black);
+      item->Render();
+      int32_t underline = 100 + item->TextHeight;
+      for (int32_t x = 100; x <= 100 + item->TextWidth; ++x) ASSERT_EQ(s.Pixel(x, underline), yellow) << x;
+      int32_t lowestInk = -1;
+      for (int32_t y = 90; y < underline; ++y)
+        for (int32_t x = 90; x < 110 + item->TextWidth; ++x)
+          if (s.Pixel(x, y) != black) lowestInk = y;
+      ASSERT_GT(lowestInk, 100);
+      EXPECT_LT(lowestInk, underline - 1) << "a glyph touches or crosses the underline";
+      item->Dead();
+      form.SpriteEngine_fixed.Dead();
+    }
+  }
+}
+
 TEST_F(TimedFixture, BriefingLinesFallDueEveryFiftyFrames) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "line " + std::to_string(i) + "\r\n";

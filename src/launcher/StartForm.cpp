@@ -100,6 +100,14 @@ public:
   }
 };
 
+// Without a program to open it, the player at least learns which file to open by hand.
+void OpenOrSayWhere(const std::string& file) {
+  if (!OpenDocument(file))
+    MessageBox("このファイルを開くプログラムが見つかりません。次のファイルをブラウザーやエディターで開いてください。\n" +
+                   file,
+               Application().Title, mbOK | mbIconWarning);
+}
+
 }  // namespace
 
 TStartForm::TStartForm() {
@@ -249,10 +257,7 @@ void TStartForm::LoadMsrBtnClick() {
   CompileChosenScript(chooser.filename());
 }
 
-void TStartForm::HelpBtnClick() {
-  if (!OpenDocument(Application().HelpFile))
-    MessageBox(Application().HelpFile + " を開けません。", Application().Title, mbOK | mbIconWarning);
-}
+void TStartForm::HelpBtnClick() { OpenOrSayWhere(Application().HelpFile); }
 
 void TStartForm::CDBtnClick() {
   if (!game_ || game_->DXWaveMusicList.Count() == 0) return;
@@ -272,13 +277,13 @@ void TStartForm::ScoreBtnClick() {
     MessageBox("スコア履歴はまだありません。", Application().Title, mbOK | mbIconInformation);
     return;
   }
-  if (!OpenDocument(log)) MessageBox(log + " を開けません。", Application().Title, mbOK | mbIconWarning);
+  OpenOrSayWhere(log);
 }
 
 void TStartForm::WEBLabelClick() {
   std::string address = WebAddress;
   if (address.find("://") == std::string::npos) address = DataFolder() + address;
-  OpenDocument(address);
+  OpenOrSayWhere(address);
 }
 
 void TStartForm::CompileChosenScript(const std::string& script) {
@@ -306,7 +311,7 @@ void TStartForm::CompileChosenScript(const std::string& script) {
     MessageBox(e.what() + ScriptRemarks(script, diagnostics), Application().Title, mbOK | mbIconError);
     return;
   }
-  MessageBox("オリジナルミッションを" + out + "として作成しました。\r\n作成したミッションファイルをプレイする場合は" +
+  MessageBox("オリジナルミッションを" + out + "として作成しました。\n作成したミッションファイルをプレイする場合は" +
                  playerFolder + "にいれ、シングルミッションゲームを選択して下さい。" +
                  ScriptRemarks(script, diagnostics),
              Application().Title, mbOK | mbIconInformation);

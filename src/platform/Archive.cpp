@@ -13,6 +13,19 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& why) { throw EArchiveError(what + ": " + why); }
 
+// Several manifest rows may name one entry, so a small archive could unpack to
+// gigabytes. What a whole archive may unpack is capped, far above what the
+// game's own need: its img.dat decodes to about 105 MB of pixels in some 4200
+// patterns, its DefMusic.dxw holds 11 MB of sound.
+constexpr uint64_t kPictureBytesBudget = uint64_t{1} << 30;  // 1 GiB of PNG files, and of decoded pixels, per image archive
+constexpr uint64_t kPatternBudget = uint64_t{1} << 20;       // 1048576 patterns per image archive
+constexpr uint64_t kSoundBytesBudget = uint64_t{256} << 20;   // 256 MiB of WAV data per sound archive
+
+void Spend(uint64_t& budget, uint64_t amount, const std::string& what) {
+  if (amount > budget) Fail(what, "the archive unpacks to more than the game allows");
+  budget -= amount;
+}
+
 // --- ZIP -------------------------------------------------------------------
 
 class TZipReader {
@@ -32,12 +45,15 @@ public:
   TZipReader(const TZipReader&) = delete;
   TZipReader& operator=(const TZipReader&) = delete;
 
-  std::vector<uint8_t> Read(const std::string& entry) {
+  // The entry's bytes; `budget` is what the archive may still unpack, and the
+  // entry's size is taken from it before anything is read.
+  std::vector<uint8_t> Read(const std::string& entry, uint64_t* budget = nullptr) {
     std::string what = path_ + ": entry " + entry;
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(zip_, entry.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) Fail(what, "missing");
     if (st.size > (1u << 30)) Fail(what, "too large");
+    if (budget) Spend(*budget, st.size, what);
     zip_file_t* f = zip_fopen(zip_, entry.c_str(), 0);
     if (!f) Fail(what, std::string("cannot open (") + zip_strerror(zip_) + ")");
     std::vector<uint8_t> data(st.size);
@@ -155,7 +171,7 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-TIndexedPicture DecodeIndexedPng(const std::vector<uint8_t>& data, const std::string& what) {
+TIndexedPicture DecodeIndexedPng(const std::vector<uint8_t>& data, const std::string& what, uint64_t* budget) {
   if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) Fail(what, "not a PNG picture");
   std::string why;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, PngError, PngWarning);
@@ -178,7 +194,10 @@ TIndexedPicture DecodeIndexedPng(const std::vector<uint8_t>& data, const std::st
       shape = "not an indexed (palette) picture";
     } else if (w == 0 || h == 0 || w > 16384 || h > 16384) {
       shape = "bad picture size";
+    } else if (budget && uint64_t{w} * h > *budget) {
+      shape = "the archive unpacks to more than the game allows";
     } else {
+      if (budget) *budget -= uint64_t{w} * h;
       if (depth < 8) png_set_packing(png);
       png_colorp pal = nullptr;
       int n = 0;
@@ -235,26 +254,46 @@ std::vector<uint8_t> EncodeIndexedPng(const TIndexedPicture& pic) {
 
 // --- image archive ---------------------------------------------------------
 
-TImageArchive ReadImageArchive(const std::string& path) {
-  TZipReader zip(path);
-  auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 5);
-  TImageArchive archive;
-  bool havePalette = false;
-  for (auto& row : rows) {
-    std::string what = path + ": entry " + row[1] + " (" + row[0] + ")";
-    TArchiveImage img;
-    img.Name = row[0];
-    img.PatternWidth = ParseInt(row[2], what, 0, 16384);
-    img.PatternHeight = ParseInt(row[3], what, 0, 16384);
-    img.TransparentIndex = ParseInt(row[4], what, -1, 255);
-    img.Picture = DecodeIndexedPng(zip.Read(row[1]), what);
-    if (!havePalette) {
-      archive.Palette = img.Picture.Palette;
-      havePalette = true;
-    }
-    archive.Images.push_back(std::move(img));
+namespace {
+// Memory may run out below the budgets (a limit on the process): the archive is
+// then refused like a broken one, naming it, and whatever was unpacked is let go.
+template <class TRead>
+auto WithinMemory(const std::string& path, TRead read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    Fail(path, "not enough memory to unpack it");
   }
-  return archive;
+}
+}  // namespace
+
+TImageArchive ReadImageArchive(const std::string& path) {
+  return WithinMemory(path, [&] {
+    TZipReader zip(path);
+    auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 5);
+    TImageArchive archive;
+    bool havePalette = false;
+    uint64_t packed = kPictureBytesBudget, pixels = kPictureBytesBudget, patterns = kPatternBudget;
+    for (auto& row : rows) {
+      std::string what = path + ": entry " + row[1] + " (" + row[0] + ")";
+      TArchiveImage img;
+      img.Name = row[0];
+      img.PatternWidth = ParseInt(row[2], what, 0, 16384);
+      img.PatternHeight = ParseInt(row[3], what, 0, 16384);
+      img.TransparentIndex = ParseInt(row[4], what, -1, 255);
+      img.Picture = DecodeIndexedPng(zip.Read(row[1], &packed), what, &pixels);
+      // A pattern size of 0 is the whole picture; one larger than it gives no pattern.
+      uint64_t across = img.Picture.Width / (img.PatternWidth > 0 ? img.PatternWidth : img.Picture.Width);
+      uint64_t down = img.Picture.Height / (img.PatternHeight > 0 ? img.PatternHeight : img.Picture.Height);
+      Spend(patterns, across * down, what);
+      if (!havePalette) {
+        archive.Palette = img.Picture.Palette;
+        havePalette = true;
+      }
+      archive.Images.push_back(std::move(img));
+    }
+    return archive;
+  });
 }
 
 void WriteImageArchive(const std::string& path, const TImageArchive& archive) {
@@ -340,19 +379,22 @@ TSoundSamples DecodeWav(const std::vector<uint8_t>& v, const std::string& what) 
 }
 
 std::vector<TArchiveSound> ReadSoundArchive(const std::string& path) {
-  TZipReader zip(path);
-  auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 3);
-  std::vector<TArchiveSound> sounds;
-  for (auto& row : rows) {
-    std::string what = path + ": entry " + row[1] + " (" + row[0] + ")";
-    TArchiveSound s;
-    s.Name = row[0];
-    s.Looped = ParseInt(row[2], what, 0, 1) != 0;
-    s.Wav = zip.Read(row[1]);
-    DecodeWav(s.Wav, what);  // checked here so a bad entry is named at load
-    sounds.push_back(std::move(s));
-  }
-  return sounds;
+  return WithinMemory(path, [&] {
+    TZipReader zip(path);
+    auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 3);
+    std::vector<TArchiveSound> sounds;
+    uint64_t budget = kSoundBytesBudget;
+    for (auto& row : rows) {
+      std::string what = path + ": entry " + row[1] + " (" + row[0] + ")";
+      TArchiveSound s;
+      s.Name = row[0];
+      s.Looped = ParseInt(row[2], what, 0, 1) != 0;
+      s.Wav = zip.Read(row[1], &budget);
+      DecodeWav(s.Wav, what);  // checked here so a bad entry is named at load
+      sounds.push_back(std::move(s));
+    }
+    return sounds;
+  });
 }
 
 void WriteSoundArchive(const std::string& path, const std::vector<TSoundSamples>& sounds) {

@@ -24,9 +24,11 @@ struct TIndexedPicture {
   TPalette Palette{};
 };
 
-// 8-bit indexed PNG in memory. Decoding rejects anything that is not a palette picture.
+// 8-bit indexed PNG in memory. Decoding rejects anything that is not a palette
+// picture, and a picture of more pixels than a given budget, which it then lowers.
 std::vector<uint8_t> EncodeIndexedPng(const TIndexedPicture& picture);
-TIndexedPicture DecodeIndexedPng(const std::vector<uint8_t>& data, const std::string& what);
+TIndexedPicture DecodeIndexedPng(const std::vector<uint8_t>& data, const std::string& what,
+                                 uint64_t* budget = nullptr);
 
 struct TArchiveImage {
   std::string Name;
@@ -54,6 +56,8 @@ struct TArchiveSound {
   bool Looped = false;
 };
 
+// Whole archives are read within budgets of decoded pixels, patterns and sound
+// bytes (Archive.cpp); an archive beyond them is refused as malformed.
 TImageArchive ReadImageArchive(const std::string& path);
 void WriteImageArchive(const std::string& path, const TImageArchive& archive);
 

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -45,17 +46,21 @@ std::string FindFontFile(const std::string& family, bool bold) {
 
 namespace {
 
-TTF_Font* OpenFont(const TFont& font) {
-  static std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts;
+// On/off pixels for an 8-bit surface: glyphs hinted for a one-bit target, whose
+// strokes are whole pixels at that size. Cutting smoothed glyphs at half
+// coverage instead loses the thin strokes of dense kanji.
+TTF_Font* OpenFont(const TFont& font, bool mono) {
+  static std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> fonts;
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
   int px = PointsToPixels(font.Size);
-  auto key = std::make_tuple(font.Name, px, font.Bold);
+  auto key = std::make_tuple(font.Name, px, font.Bold, mono);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   std::string file = FindFontFile(font.Name, font.Bold);
   if (file.empty()) throw std::runtime_error("font not found: " + font.Name);
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
   if (!f) throw std::runtime_error("cannot open font " + file + ": " + TTF_GetError());
   if (font.Bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  if (mono) TTF_SetFontHinting(f, TTF_HINTING_MONO);
   fonts[key] = f;
   return f;
 }
@@ -68,28 +73,34 @@ struct TTextMask {
 
 // The instruments draw the same few texts every frame; shaping them anew each
 // time costs more than the whole world's move. Forgotten all at once when full.
-const TTextMask* RenderedText(const TFont& font, const std::string& text) {
-  using TKey = std::tuple<std::string, int32_t, bool, std::string>;
+const TTextMask* RenderedText(const TFont& font, const std::string& text, bool mono) {
+  using TKey = std::tuple<std::string, int32_t, bool, bool, std::string>;
   static std::map<TKey, TTextMask> cache;
-  TKey key{font.Name, font.Size, font.Bold, text};
+  TKey key{font.Name, font.Size, font.Bold, mono, text};
   if (auto it = cache.find(key); it != cache.end()) return &it->second;
-  TTF_Font* f = OpenFont(font);
+  TTF_Font* f = OpenFont(font, mono);
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  SDL_Surface* s = mono ? TTF_RenderUTF8_Solid(f, text.c_str(), white) : TTF_RenderUTF8_Blended(f, text.c_str(), white);
   if (!s) return nullptr;
   if (cache.size() >= 512) cache.clear();
   TTextMask& mask = cache[key];
   mask.Width = s->w;
   mask.Height = s->h;
-  // The blended picture is ARGB; its alpha is the coverage.
   mask.Alpha.resize(static_cast<size_t>(s->w) * s->h);
   SDL_LockSurface(s);
   for (int row = 0; row < s->h; ++row) {
-    const uint32_t* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + row * s->pitch);
+    const uint8_t* line = static_cast<const uint8_t*>(s->pixels) + row * s->pitch;
     for (int col = 0; col < s->w; ++col) {
-      uint8_t r, g, b, a;
-      SDL_GetRGBA(in[col], s->format, &r, &g, &b, &a);
-      mask.Alpha[static_cast<size_t>(row) * s->w + col] = a;
+      uint8_t& out = mask.Alpha[static_cast<size_t>(row) * s->w + col];
+      if (mono) {
+        // The solid picture is indexed: 0 is the background, anything else the text.
+        out = line[col] != 0 ? 255 : 0;
+      } else {
+        // The blended picture is ARGB; its alpha is the coverage.
+        uint8_t r, g, b, a;
+        SDL_GetRGBA(reinterpret_cast<const uint32_t*>(line)[col], s->format, &r, &g, &b, &a);
+        out = a;
+      }
     }
   }
   SDL_UnlockSurface(s);
@@ -102,15 +113,30 @@ const TTextMask* RenderedText(const TFont& font, const std::string& text) {
 int32_t TCanvas::TextWidth(const std::string& text) {
   int w = 0, h = 0;
   if (text.empty()) return 0;
-  TTF_SizeUTF8(OpenFont(Font), text.c_str(), &w, &h);
+  TTF_SizeUTF8(OpenFont(Font, Mono()), text.c_str(), &w, &h);
   return w;
 }
 
-int32_t TCanvas::TextHeight(const std::string&) { return TTF_FontHeight(OpenFont(Font)); }
+int32_t TCanvas::TextHeight(const std::string& text) {
+  int32_t height = TTF_FontHeight(OpenFont(Font, Mono()));
+  // The IPA fonts give a descent smaller than their kana and kanji reach (ン,
+  // 了): the height goes down to the lowest foot drawn and a blank row below
+  // it, so that a line drawn at the height (an underline) is clear of the text.
+  const TTextMask* mask = text.empty() ? nullptr : RenderedText(Font, text, Mono());
+  if (!mask) return height;
+  for (int32_t row = mask->Height - 1; row >= 0; --row) {
+    const uint8_t* m = mask->Alpha.data() + static_cast<size_t>(row) * mask->Width;
+    for (int32_t col = 0; col < mask->Width; ++col)
+      if (m[col] >= 128 || (!Mono() && m[col] > 0)) return std::max(height, row + 2);
+  }
+  return height;
+}
+
+bool TCanvas::Mono() const { return surface_.BitCount() == 8; }
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   if (text.empty()) return;
-  const TTextMask* mask = RenderedText(Font, text);
+  const TTextMask* mask = RenderedText(Font, text, Mono());
   if (!mask) return;
   if (Brush.Style == TBrushStyle::Solid)
     surface_.FillRect(Bounds(x, y, mask->Width, mask->Height), surface_.ColourOf(Brush.Color));

@@ -36,6 +36,8 @@ public:
   // UTF-8 text with its top-left at (x, y); a solid brush fills the text's box first.
   void TextOut(int32_t x, int32_t y, const std::string& text);
   int32_t TextWidth(const std::string& text);
+  // The font's height, or more where the text's glyphs reach lower: a line at
+  // this height below the text's top is clear of every glyph.
   int32_t TextHeight(const std::string& text);
 
   void MoveTo(int32_t x, int32_t y) { penX_ = x; penY_ = y; }
@@ -47,6 +49,9 @@ public:
   void Release() {}
 
 private:
+  // An 8-bit surface has no shades to blend with: its text is drawn on or off.
+  bool Mono() const;
+
   TSurface& surface_;
   int32_t penX_ = 0, penY_ = 0;
 };

@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 #include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/Sdl.h"
 
@@ -10,7 +17,48 @@ namespace sc {
 
 namespace {
 constexpr int kChannels = 48;
+constexpr int kRate = 44100;
+
+// ALSA reports every device it fails to find on standard error, a screenful
+// on a machine without sound; the game says it once in its own words instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SaySilent(const std::string& why) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "%s: 音声装置を開けません（%s）。音なしで続けます。\n", program_invocation_short_name,
+               why.c_str());
 }
+
+// Voices are mixed in floating point, which leaves room above full scale, and
+// the sum is brought back under it here: the gain drops at once to hold each
+// peak at the ceiling and recovers over about a fifth of a second. A lone
+// effect passes untouched; a battle's pile of blasts is turned down, not cut off.
+struct TLimiter {
+  static constexpr float Ceiling = 0.95f;  // above the loudest effect (0.92 of full scale)
+  float Gain = 1.0f;
+  float Release = 0.0f;
+  int Channels = 2;
+
+  void Run(float* samples, size_t count) {
+    for (size_t at = 0; at + Channels <= count; at += Channels) {
+      float peak = 0.0f;
+      for (int c = 0; c < Channels; ++c) peak = std::max(peak, std::fabs(samples[at + c]));
+      float gain = Gain + (1.0f - Gain) * Release;
+      if (peak * gain > Ceiling) gain = Ceiling / peak;
+      Gain = gain;
+      for (int c = 0; c < Channels; ++c) samples[at + c] *= gain;
+    }
+  }
+};
+
+TLimiter limiter;
+
+void LimitOutput(void*, Uint8* stream, int bytes) {
+  limiter.Run(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
+}
+}  // namespace
 
 TDXSound::~TDXSound() { Finalize(); }
 
@@ -18,8 +66,22 @@ bool TDXSound::Initialize() {
   if (initialized_) return true;
   if (tried_) return false;
   tried_ = true;
-  if (!EnsureSdl(SDL_INIT_AUDIO)) return false;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+  snd_lib_error_set_handler(QuietAlsa);
+  if (!EnsureSdl(SDL_INIT_AUDIO)) {
+    SaySilent(SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, 1024) != 0) {
+    SaySilent(Mix_GetError());
+    return false;
+  }
+  int rate = kRate, channels = 2;
+  Uint16 format = AUDIO_F32SYS;
+  Mix_QuerySpec(&rate, &format, &channels);
+  limiter = TLimiter{};
+  limiter.Channels = std::max(1, channels);
+  limiter.Release = 1.0f - std::exp(-1.0f / (0.2f * static_cast<float>(rate)));
+  if (format == AUDIO_F32SYS) Mix_SetPostMix(LimitOutput, nullptr);
   Mix_AllocateChannels(kChannels);
   initialized_ = true;
   return true;
@@ -28,6 +90,7 @@ bool TDXSound::Initialize() {
 void TDXSound::Finalize() {
   if (!initialized_) return;
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   initialized_ = false;
   tried_ = false;

@@ -1,7 +1,5 @@
 #include "platform/OS.h"
 
-#include <FL/Fl.H>
-#include <FL/fl_ask.H>
 #include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +16,8 @@
 #include <ctime>
 #include <iostream>
 #include <thread>
+
+#include "platform/MessageDialog.h"
 
 extern char** environ;
 
@@ -186,21 +186,20 @@ TMessageBoxHook& Hook() {
 
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
 
-int32_t MessageBox(const std::string& text, const std::string& caption, int32_t flags) {
+int32_t MessageBox(const std::string& message, const std::string& caption, int32_t flags) {
+  // A box draws a carriage return as "^M": every line break is a plain one.
+  std::string text;
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] != '\r') text += message[i];
+    else if (i + 1 >= message.size() || message[i + 1] != '\n') text += '\n';
+  }
   if (Hook()) return Hook()(text, caption, flags);
   int32_t buttons = flags & 0x0F;
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     std::cerr << caption << ": " << text << "\n";
     return buttons == mbYesNo ? idNo : buttons == mbOKCancel ? idCancel : idOK;
   }
-  fl_message_title(caption.c_str());
-  Fl::set_font(FL_FREE_FONT, " IPAPGothic");
-  fl_message_font(FL_FREE_FONT, 12);
-  if (buttons == mbYesNo) return fl_choice("%s", "いいえ", "はい", nullptr, text.c_str()) == 1 ? idYes : idNo;
-  if (buttons == mbOKCancel)
-    return fl_choice("%s", "キャンセル", "OK", nullptr, text.c_str()) == 1 ? idOK : idCancel;
-  fl_message("%s", text.c_str());
-  return idOK;
+  return ShowMessageDialog(text, caption, flags);
 }
 
 void ShowMessage(const std::string& text) { MessageBox(text, "Stormcrest", mbOK); }
@@ -210,6 +209,15 @@ bool OpenDocument(const std::string& target) {
   pid_t pid;
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  // xdg-open says within moments when the desktop has nothing to open the
+  // target with; an opener still running after that has taken it.
+  for (int waited = 0; waited < 1500; waited += 10) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0) return true;
+    Sleep(10);
+  }
   // Reap it in the background so no zombie stays.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;

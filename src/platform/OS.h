@@ -49,7 +49,8 @@ inline constexpr int32_t mbOK = 0, mbOKCancel = 1, mbYesNo = 4;
 inline constexpr int32_t idOK = 1, idCancel = 2, idYes = 6, idNo = 7;
 inline constexpr int32_t mbIconInformation = 0x40, mbIconWarning = 0x30, mbIconError = 0x10, mbIconQuestion = 0x20;
 
-// Shows a modal message box (UTF-8) and returns the answer.
+// Shows a modal message box (UTF-8) and returns the answer: the game's own box
+// (platform/MessageDialog.h) on a desktop, a line on standard error without one.
 int32_t MessageBox(const std::string& text, const std::string& caption, int32_t flags = mbOK);
 void ShowMessage(const std::string& text);
 // Replaces the message box, for tests and runs without a desktop.
@@ -57,6 +58,7 @@ using TMessageBoxHook = std::function<int32_t(const std::string& text, const std
 void SetMessageBoxHook(TMessageBoxHook hook);
 
 // Opens a file or web address in the desktop's default program, without a shell.
+// False when there is no opener (xdg-open missing, or it finds no program).
 bool OpenDocument(const std::string& pathOrUrl);
 
 }  // namespace sc

@@ -8,11 +8,18 @@
 
 namespace sc {
 
+namespace {
+TWindow* onScreen = nullptr;
+}
+
 TWindow::TWindow() = default;
 
 TWindow::~TWindow() {
+  if (onScreen == this) onScreen = nullptr;
   if (window_) SDL_DestroyWindow(window_);
 }
+
+TWindow* TWindow::OnScreen() { return onScreen; }
 
 uint32_t TWindow::Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
 
@@ -20,6 +27,9 @@ void TWindow::EnsureWindow() {
   if (window_ || !EnsureSdl(SDL_INIT_VIDEO)) return;
   window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW_, clientH_,
                              SDL_WINDOW_HIDDEN);
+  // The game draws its own pointer; the desktop's stays off the drawing surface
+  // (SDL hides it over its own windows only, so the launcher and boxes keep theirs).
+  if (window_) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void TWindow::SetCaption(const std::string& caption) {
@@ -32,6 +42,7 @@ void TWindow::Show() {
   if (window_) {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    onScreen = this;
   }
   bool wasFocused = focused_;
   visible_ = true;
@@ -41,6 +52,7 @@ void TWindow::Show() {
 
 void TWindow::Hide() {
   if (window_) SDL_HideWindow(window_);
+  if (onScreen == this) onScreen = nullptr;
   visible_ = false;
   if (focused_) {
     focused_ = false;

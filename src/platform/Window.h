@@ -42,6 +42,9 @@ public:
 
   // Null when the game runs without a window.
   SDL_Window* Handle() const { return window_; }
+  // The window on the desktop now (shown and not hidden since), or null:
+  // message boxes are placed over it.
+  static TWindow* OnScreen();
   uint32_t Id() const;
   void HandleEvent(const SDL_Event& e);
 
