@@ -41,22 +41,37 @@ void UsStar(TPainter& pt, double x, double y, double r, TColour ground) {
 }
 
 // A tank hull from x0 (rear) to x1 (front), tracks along both sides, engine deck behind.
-void TankHull(TPainter& pt, double x0, double x1, double wid, double track, TColour c) {
+// `round` rounds the front corners (a cast hull), `glacis` is the share of the length the
+// sloped front plate takes, shaded as a face turned toward the front.
+void TankHull(TPainter& pt, double x0, double x1, double wid, double track, TColour c, double round = 0,
+              double glacis = 0.12) {
   Tracks(pt, x0, x1, -wid / 2 + track / 2, track);
   Tracks(pt, x0, x1, wid / 2 - track / 2, track);
   double hw = wid / 2 - track * 0.75, len = x1 - x0;
-  pt.Block((x0 + x1) / 2, 0, len - 3, hw * 2, len * 0.06, c);
+  if (round > 0) {  // one rounded casting: the hull is a body, lit like a cylinder across it
+    std::vector<TPt> st = {{x0 + 1.5, hw * 0.96}, {x0 + 3, hw}, {x1 - round, hw}, {x1 - round * 0.4, hw * 0.86},
+                           {x1 - 1.5, hw * 0.55}, {x1 - 0.5, hw * 0.2}};
+    pt.Body(st, c);
+  } else {
+    pt.Block((x0 + x1) / 2, 0, len - 3, hw * 2, len * 0.06, c);
+  }
+  double g = len * glacis;
+  pt.Polygon({{x1 - 1.5 - g, -hw * 0.92}, {x1 - 1.5, -hw * 0.8}, {x1 - 1.5, hw * 0.8}, {x1 - 1.5 - g, hw * 0.92}},
+             pt.Lit(c, 0.55, 0, 0.83), false);
   double deck = len * 0.26;
   pt.Block(x0 + deck / 2 + 3, 0, deck, hw * 1.5, 1.5, Scale(c, 0.92));
   for (double x = x0 + 5; x < x0 + deck + 1; x += 2.6) pt.Line(x, -hw * 0.65, x, hw * 0.65, 0.8, Scale(c, 0.6));
 }
 
 // --- tanks -------------------------------------------------------------------------
+// The turret turns about the picture's centre, so where a tank's turret sits off the
+// middle of its hull, the hull is drawn shifted instead.
 
-void StuartBody(TPainter& pt) {
-  TankHull(pt, -36, 33, 34, 8, kOliveDrab);
+void StuartBody(TPainter& pt) {  // short, high hull; narrow tracks; sponsons over the tracks in front
+  TankHull(pt, -34, 32, 38, 7, kOliveDrab, 0, 0.18);
+  for (double y : {-13.0, 13.0}) pt.Block(20, y, 16, 8, 2, Scale(kOliveDrab, 1.06));  // sponsons
   UsStar(pt, -22, 0, 6, Scale(kOliveDrab, 0.92));
-  pt.Bar(24, 9, 30, 9, 1.6, kGunMetal);  // bow machine gun
+  pt.Bar(24, 9, 33, 9, 1.6, kGunMetal);  // bow machine gun
 }
 void StuartTurret(TPainter& pt) {
   pt.Bar(8, 0, 19.5, 0, 2.8, kGunMetal);
@@ -66,41 +81,49 @@ void StuartTurret(TPainter& pt) {
   pt.Dome(-4, -4, 4, 4, Scale(kOliveDrab, 1.05));     // cupola
 }
 
-void ChihaBody(TPainter& pt) {
-  TankHull(pt, -47, 43, 38, 8, kKhaki);
-  pt.Polygon({{-18, -11}, {6, -12}, {14, 8}, {-10, 12}}, kJpGreen, false);
-  pt.Polygon({{18, -10}, {34, -9}, {36, 5}, {24, 10}}, kJpBrown, false);
-  pt.Polygon({{-40, 2}, {-28, -6}, {-24, 9}}, kJpBrown, false);
-  pt.Rect(-44, -11, 3, 22, Rgb(210, 180, 40), false);  // identification band
-  pt.Bar(34, -9, 41, -9, 1.6, kGunMetal);              // hull machine gun
+constexpr double kChihaHullY = -6;  // the turret sits on the right of the hull
+void ChihaBody(TPainter& pt) {  // long narrow hull, riveted superstructure, bell-crank suspension
+  pt.Push(0, kChihaHullY);
+  TankHull(pt, -47, 45, 34, 7, kKhaki, 0, 0.1);
+  pt.Polygon({{-18, -9}, {6, -10}, {14, 7}, {-10, 10}}, kJpGreen, false);
+  pt.Polygon({{18, -8}, {34, -7}, {36, 5}, {24, 8}}, kJpBrown, false);
+  pt.Polygon({{-40, 2}, {-28, -5}, {-24, 8}}, kJpBrown, false);
+  for (double x = -36; x < 36; x += 6) pt.Disc(x, -11.5, 0.6, Scale(kKhaki, 0.6));  // rivet row
+  pt.Block(-30, 8, 12, 5, 1.2, kGunMetal);  // exhaust and muffler on the right rear
+  pt.Pop();
+  pt.Bar(34, -9, 41, -9, 1.6, kGunMetal);   // hull machine gun
 }
 void ChihaTurret(TPainter& pt) {
   pt.Bar(6, 0, 15.5, 0, 3.6, kGunMetal);
   pt.Dome(0, 0, 11, 10.5, kKhaki);
   pt.Polygon({{-6, -6}, {3, -8}, {5, 1}, {-2, 4}}, kJpGreen, false);
   pt.Bar(1, 8, 7, 8, 1.8, kGunMetal);  // the turret machine gun
+  pt.Ellipse(-1, 0, 10.6, 10.1, kWhite, false);
+  pt.Dome(-1, 0, 9.6, 9.1, kKhaki);  // the white band round the turret over it
   pt.Disc(-5, 0, 2.6, Scale(kKhaki, 0.7), true);
 }
 
-void ShermanBody(TPainter& pt) {
-  TankHull(pt, -59, 57, 50, 10, kOliveDrab);
+void ShermanBody(TPainter& pt) {  // cast hull with a rounded nose, turret a little forward
+  TankHull(pt, -62, 50, 52, 10, kOliveDrab, 16, 0.1);
   pt.Bar(42, 13, 52, 13, 2, kGunMetal);  // bow machine gun
-  UsStar(pt, -40, 0, 9, Scale(kOliveDrab, 0.92));
+  UsStar(pt, -42, 0, 9, Scale(kOliveDrab, 0.92));
+  for (double y : {-12.0, 12.0}) pt.Dome(30, y, 5, 4, Scale(kOliveDrab, 1.08));  // driver's hoods
 }
 void ShermanTurret(TPainter& pt) {
   pt.Bar(14, 0, 52, 0, 4.6, kGunMetal);
   pt.Bar(50, 0, 52, 0, 5.6, kGunMetal);
-  pt.Dome(-2, 0, 22, 20, kOliveDrab);
+  pt.Dome(-4, 0, 24, 21, kOliveDrab);  // the cast turret with its bustle
   pt.Block(17, 0, 7, 16, 2, Scale(kOliveDrab, 0.92));  // mantlet
   pt.Bar(9, 12, 16, 12, 2.2, kGunMetal);               // coaxial machine gun
-  pt.Disc(-9, -8, 4, Scale(kOliveDrab, 0.7), true);
-  pt.Disc(-9, 8, 3.4, Scale(kOliveDrab, 0.7), true);
+  pt.Disc(-11, -8, 4, Scale(kOliveDrab, 0.7), true);
+  pt.Disc(-11, 8, 3.4, Scale(kOliveDrab, 0.7), true);
 }
 
-void T34Body(TPainter& pt) {
-  TankHull(pt, -58, 57, 58, 11, kSovietGreen);
-  pt.Bar(44, 12, 53, 12, 2, kGunMetal);  // bow machine gun
-  for (double y : {-12.0, 12.0}) pt.Disc(-50, y, 4.5, Scale(kSovietGreen, 0.75), true);  // fuel drums
+void T34Body(TPainter& pt) {  // turret far forward, so the hull runs back; wide tracks, long glacis
+  TankHull(pt, -64, 40, 62, 14, kSovietGreen, 0, 0.24);
+  pt.Bar(30, 12, 41, 12, 2, kGunMetal);  // bow machine gun
+  for (double y : {-20.0, 20.0}) pt.Block(-40, y, 16, 5, 1.5, Scale(kSovietGreen, 0.8));  // fuel tanks on the fenders
+  for (double y : {-9.0, 9.0}) pt.Bar(-64, y, -58, y, 3, kGunMetal);                       // exhausts
 }
 void T34Turret(TPainter& pt) {
   pt.Bar(20, 0, 63, 0, 4.6, kGunMetal);
