@@ -317,6 +317,35 @@ void LeadingEdgeStrip(TPainter& pt, const TPlane& p, double side) {
   pt.Polygon(strip, kYellow, false);
 }
 
+// Panel joints across the wing, and the hinge lines of the flaps inboard and the ailerons
+// outboard, a shade darker than the skin.
+void PanelLines(TPainter& pt, const TPlane& p, double side) {
+  TColour line = Scale(p.Top, 0.72);
+  double s = p.Span / 2 * side, root = std::min(0.95, p.Width / p.Span * 1.05);
+  for (double u : {0.33, 0.64}) {
+    if (u <= root) continue;
+    double le = LeadingEdge(p, u);
+    pt.Line(le - 0.5, u * s, le - Chord(p, u) + 0.5, u * s, 0.45, line);
+  }
+  auto hinge = [&](double u0, double u1) {
+    if (u1 <= u0) return;
+    const int n = 8;
+    for (int i = 0; i < n; ++i) {
+      double ua = u0 + (u1 - u0) * i / n, ub = u0 + (u1 - u0) * (i + 1) / n;
+      pt.Line(LeadingEdge(p, ua) - Chord(p, ua) * 0.76, ua * s, LeadingEdge(p, ub) - Chord(p, ub) * 0.76, ub * s, 0.45,
+              line);
+    }
+  };
+  hinge(root, 0.52);
+  hinge(0.56, std::min(0.93, p.TipStart + 0.02));
+}
+
+// Soot from the exhausts streaked back over the nacelle.
+void ExhaustStains(TPainter& pt, const TEngine& e, double y) {
+  TColour soot = Rgb(52, 50, 46);
+  for (double dy : {-0.55, 0.55}) pt.Line(e.Front - 2.5, y + dy * e.Width / 2, e.Front - e.Width * 1.1, y + dy * e.Width / 2 * 1.05, 0.7, soot);
+}
+
 void Wings(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
   double crank = p.Crank > 0 ? p.Crank / (p.Span / 2) : 0;
   struct TPanel {
@@ -334,6 +363,7 @@ void Wings(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
       ShadedPanel(pt, p, pts, p.Top, pn.tilt * side);
       if (!blobs.empty()) ThroughBlobs(pt, blobs, [&] { ShadedPanel(pt, p, pts, p.Second, pn.tilt * side); });
     }
+    PanelLines(pt, p, side);
     if (p.LeStrips) LeadingEdgeStrip(pt, p, side);
     Marking(pt, p, 0.66, side);
   }
@@ -373,6 +403,13 @@ void Fuselage(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
   std::vector<TPt> st = FuselageStations(p);
   pt.Body(st, p.Top);
   if (!blobs.empty()) ThroughBlobs(pt, blobs, [&] { pt.Body(st, p.Second); });
+  double tail = p.TwinBoom ? p.PodTail : p.TailX;
+  for (double t : {0.22, 0.45}) {  // frame joints of the rear fuselage
+    double x = tail + t * (p.NoseX - tail), hw = 0;
+    for (size_t i = 0; i + 1 < st.size(); ++i)
+      if (st[i].x <= x && x <= st[i + 1].x) hw = st[i].y + (st[i + 1].y - st[i].y) * (x - st[i].x) / (st[i + 1].x - st[i].x);
+    if (hw > 1.5) pt.Line(x, -hw * 0.85, x, hw * 0.85, 0.4, Scale(p.Top, 0.75));
+  }
   double len = p.NoseX - p.TailX, hw = p.Width / 2;
   switch (p.Nose) {
     case TNose::Radial:
@@ -449,7 +486,10 @@ void DrawPlane(TPainter& pt, const TPlane& p) {
     TwinBooms(pt, p);
   } else {
     for (const auto& e : p.Engines)
-      for (double side : {1.0, -1.0}) Nacelle(pt, e, side * e.Y, p.Top);
+      for (double side : {1.0, -1.0}) {
+        Nacelle(pt, e, side * e.Y, p.Top);
+        ExhaustStains(pt, e, side * e.Y);
+      }
   }
   Fuselage(pt, p, blobs);
   Fins(pt, p, p.Top);
