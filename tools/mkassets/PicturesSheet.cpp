@@ -14,7 +14,9 @@
 namespace mkassets {
 namespace {
 
-constexpr int kMargin = 8, kLabel = 16, kSheetWidth = 1600, kMaxCell = 340;
+constexpr int kMargin = 8, kLabel = 16, kMaxCell = 340;
+// The sheet grows wider rather than taller than this, so that image tools still open it.
+constexpr int kSheetWidths[] = {1600, 2400, 3200, 4800}, kTallest = 16000;
 
 struct TCell {
   const sc::TArchiveImage* Image;
@@ -81,35 +83,41 @@ void WriteContactSheet(const std::string& file, const sc::TImageArchive& archive
     bool First;
   };
   std::vector<TPlaced> placed;
-  double x = kMargin, y = kMargin + kLabel, rowH = 0;
-  for (const auto& img : archive.Images) {
-    std::vector<int> shown = Shown(img);
-    int w = shown[0] < 0 ? img.Picture.Width : PatternW(img), h = shown[0] < 0 ? img.Picture.Height : PatternH(img);
-    double zoom = std::min(2.0, static_cast<double>(kMaxCell) / std::max(w, h));
-    if (w <= 16 && h <= 16) zoom = 4;  // rounds and small tiles, enlarged
-    if (w >= 1000) zoom = 0.12;         // terrain tiles
-    double groupW = shown.size() * (w * zoom + 4);
-    if (x + std::min(groupW, 400.0) > kSheetWidth - kMargin) {
-      x = kMargin;
-      y += rowH + kLabel + kMargin;
-      rowH = 0;
-    }
-    bool first = true;
-    for (int k : shown) {
-      if (x + w * zoom > kSheetWidth - kMargin) {
+  int sheetWidth = 0, height = 0;
+  for (int width : kSheetWidths) {
+    sheetWidth = width;
+    placed.clear();
+    double x = kMargin, y = kMargin + kLabel, rowH = 0;
+    for (const auto& img : archive.Images) {
+      std::vector<int> shown = Shown(img);
+      int w = shown[0] < 0 ? img.Picture.Width : PatternW(img), h = shown[0] < 0 ? img.Picture.Height : PatternH(img);
+      double zoom = std::min(2.0, static_cast<double>(kMaxCell) / std::max(w, h));
+      if (w <= 16 && h <= 16) zoom = 4;  // rounds and small tiles, enlarged
+      if (w >= 1000) zoom = 0.12;         // terrain tiles
+      double groupW = shown.size() * (w * zoom + 4);
+      if (x + std::min(groupW, 400.0) > sheetWidth - kMargin) {
         x = kMargin;
         y += rowH + kLabel + kMargin;
         rowH = 0;
       }
-      placed.push_back({{&img, k, zoom}, x, y, first});
-      first = false;
-      x += w * zoom + 4;
-      rowH = std::max(rowH, h * zoom);
+      bool first = true;
+      for (int k : shown) {
+        if (x + w * zoom > sheetWidth - kMargin) {
+          x = kMargin;
+          y += rowH + kLabel + kMargin;
+          rowH = 0;
+        }
+        placed.push_back({{&img, k, zoom}, x, y, first});
+        first = false;
+        x += w * zoom + 4;
+        rowH = std::max(rowH, h * zoom);
+      }
+      x += 24;
     }
-    x += 24;
+    height = static_cast<int>(y + rowH + kMargin);
+    if (height <= kTallest) break;
   }
-  int height = static_cast<int>(y + rowH + kMargin);
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetWidth, height);
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.16, 0.17, 0.2);
   cairo_paint(cr);
@@ -165,7 +173,7 @@ sc::TImageArchive BesideOlder(const sc::TImageArchive& archive, const sc::TImage
     for (const auto& old : older.Images) {
       if (old.Name != img.Name) continue;
       sc::TArchiveImage copy = old;
-      copy.Name += " old";
+      copy.Name = "old " + copy.Name;
       for (auto& px : copy.Picture.Pixels)
         if (copy.TransparentIndex < 0 || px != copy.TransparentIndex) px = lut[px];
       if (copy.TransparentIndex >= 0) {
