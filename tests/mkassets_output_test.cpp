@@ -375,20 +375,21 @@ TEST_F(MkassetsOutput, TerrainTilesComeInBigAndSmallSetsOfTheSameCodes) {
 
 // What each cell code shows along its north, east, south and west edges, as the cell code
 // list of mkassets documents it: L grass, S deep sea, W shallows, B beach, J jungle,
-// F farmland, M mountains, T town streets, R road and V river across the middle, and a
+// F farmland, M mountains, R road and V river across the middle (a town gives way to grass
+// round its rim, its main streets running on to the edges), and a
 // shore across the middle with the land on the first half of the edge (D: top or left)
 // or on the second (d).
 const char* const CellEdges[] = {
-    "SSSS", "WWWW", "BBBB", "LLLL", "JJJJ", "FFFF", "MMMM", "LLLL", "TTTT", "LRLR", "RLRL", "LVLV", "VLVL",
+    "SSSS", "WWWW", "BBBB", "LLLL", "JJJJ", "FFFF", "MMMM", "LLLL", "RRRR", "LRLR", "RLRL", "LVLV", "VLVL",
     "LDSD", "SdLd", "DSDL", "dLdS", "DSSD", "dDSS", "SSDd", "SddS", "dLLd", "DdLL", "LLdD", "LDDL"};
 constexpr int32_t PlainCodes = static_cast<int32_t>(std::size(CellEdges));
 
-// After them the edge pieces: 15 for each of jungle, farmland, mountains, town and beach, one
-// for each set of sides (N 1, E 2, S 4, W 8) that give way to grass. Such a side is grass (a
-// town's keeps its main street: R); the other sides show the type, except at an end where
-// the side across the corner gives way, which is grass there as well.
-constexpr char EdgedGround[] = {'J', 'F', 'M', 'T', 'B'};
-constexpr int32_t TileCount = PlainCodes + 15 * 5;
+// After them the edge pieces: 15 for each of jungle, farmland and mountains, one for each set
+// of sides (N 1, E 2, S 4, W 8) that give way to grass. Such a side is grass; the other sides
+// show the type, except at an end where the side across the corner gives way, which is
+// grass there as well.
+constexpr char EdgedGround[] = {'J', 'F', 'M'};
+constexpr int32_t TileCount = PlainCodes + 15 * 3;
 
 // An edge as (grass at its start, ground, grass at its end); north and south edges run
 // west to east, east and west edges north to south.
@@ -397,7 +398,7 @@ std::string Edge(int32_t code, int32_t side) {
   char ground = EdgedGround[(code - PlainCodes) / 15];
   int32_t sides = (code - PlainCodes) % 15 + 1;
   auto grass = [&](int32_t s) { return (sides >> s & 1) != 0; };
-  if (grass(side)) return std::string("-") + (ground == 'T' ? 'R' : 'L') + "-";
+  if (grass(side)) return "-L-";
   bool across = side == 0 || side == 2;  // the sides at the start and end of this edge
   int32_t first = across ? 3 : 0, last = across ? 1 : 2;
   return std::string(grass(first) ? "g" : "-") + ground + (grass(last) ? "g" : "-");

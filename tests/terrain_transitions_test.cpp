@@ -29,12 +29,12 @@ constexpr int32_t PlainTile[LandKinds] = {0, 3, 4, 5, 6, 8, 2};
 
 // The cell codes as mkassets documents them: 0 sea, 1 shallows, 2 beach, 3 grass, 4 jungle,
 // 5 farmland, 6 mountains, 8 town; the airfield, roads, rivers and coasts (7, 9..24) stand
-// on grass; from 25 on edge pieces of jungle, farmland, mountains, town and beach, 15 each.
+// on grass; from 25 on edge pieces of jungle, farmland and mountains, 15 each.
 TLand LandOf(int32_t code) {
   static const TLand plain[25] = {Water, Water, Beach, Grass, Jungle, Farmland, Mountains, Grass, Town,
                                   Grass, Grass, Grass, Grass, Grass, Grass, Grass, Grass, Grass,
                                   Grass, Grass, Grass, Grass, Grass, Grass, Grass};
-  static const TLand edged[5] = {Jungle, Farmland, Mountains, Town, Beach};
+  static const TLand edged[3] = {Jungle, Farmland, Mountains};
   return code < 25 ? plain[code] : edged[(code - 25) / 15];
 }
 
@@ -100,11 +100,12 @@ std::unique_ptr<TDXImageList> TerrainTransitions::images_;
 std::vector<double> TerrainTransitions::logP_[LandKinds];
 
 // The measure sees the hard square edge of two plain tiles side by side (a clump of trees
-// in the grass may break it once or twice, as it would to the eye).
+// in the grass may break it once or twice, as it would to the eye). The town's own tile
+// gives way to grass round its rim, so it is left out.
 TEST_F(TerrainTransitions, PlainTilesSideBySideMeetAlongTheWholeEdge) {
   for (int32_t a = Grass; a < LandKinds; ++a)
     for (int32_t b = Grass; b < LandKinds; ++b) {
-      if (a == b) continue;
+      if (a == b || a == Town || b == Town) continue;
       EXPECT_GT(StraightBoundary(PlainTile[a], PlainTile[b], false), 2 * LongestStraight)
           << PlainTile[a] << " west of " << PlainTile[b];
       EXPECT_GT(StraightBoundary(PlainTile[a], PlainTile[b], true), 2 * LongestStraight)

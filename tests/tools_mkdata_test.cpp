@@ -92,7 +92,7 @@ TEST_F(MkdataTest, BuildsMapsAndMissionsFromData) {
   EXPECT_EQ(lake->Terrain[1 * 30 + 1], 0);   // '~' sea at column 1, row 1
   EXPECT_EQ(lake->Terrain[0 * 30 + 0], 24);  // 'c' bay in the south-east corner
   EXPECT_EQ(lake->Terrain[1 * 30 + 0], 13);  // '8' land to the north
-  EXPECT_EQ(lake->Terrain[3 * 30 + 3], 84);  // '#' town, the piece giving way to grass on all four sides
+  EXPECT_EQ(lake->Terrain[3 * 30 + 3], 8);   // '#' town
   EXPECT_EQ(lake->Terrain[4 * 30 + 3], 9);   // '=' road
   EXPECT_EQ(lake->Terrain[29 * 30 + 29], 3);
   EXPECT_EQ(ReadMissionTextBytes(lake->MissionName), std::string(1024, ' '));  // a map is a cleared record
@@ -150,8 +150,8 @@ TEST_F(MkdataTest, BuildsMapsAndMissionsFromData) {
   EXPECT_EQ(cap->Units[6].Kind, 0);
 }
 
-// Jungle, farmland, mountains, town and beach meet other ground through edge pieces: codes
-// from 25 on, 15 a type in that order, one for each set of sides (N 1, E 2, S 4, W 8) on
+// Jungle, farmland and mountains meet other ground through edge pieces: codes from 25 on,
+// 15 a type in that order, one for each set of sides (N 1, E 2, S 4, W 8) on
 // which the neighbour is other ground. The map repeats, so the rim looks across it.
 TEST_F(MkdataTest, LandMeetsOtherGroundThroughTheEdgePieceItsNeighboursCallFor) {
   std::string rimmed = "T..f" + std::string(TerrainSize - 5, '.') + "T";  // jungle at (0, 3) and (29, 3)
@@ -237,7 +237,7 @@ class GameData : public ::testing::Test {
   static std::unique_ptr<TMissionRecord> Map(const std::string& name) { return Read(STORMCREST_GAME_DIR + name); }
   // The ground a cell code shows: edge pieces (from 25 on, 15 each) count as their type.
   static uint8_t Ground(uint8_t code) {
-    static const uint8_t edged[] = {4, 5, 6, 8, 2};  // jungle, farmland, mountains, town, beach
+    static const uint8_t edged[] = {4, 5, 6};  // jungle, farmland, mountains
     return code < 25 ? code : edged[(code - 25) / 15];
   }
   static int Count(const TMissionRecord& r, std::initializer_list<uint8_t> codes) {

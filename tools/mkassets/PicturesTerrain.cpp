@@ -17,6 +17,8 @@ namespace mkassets {
 namespace {
 
 // Ten tiles a row keep the big picture within the 16384 pixels an archive picture may span.
+// (Every tile costs the game 2.25 MB and a share of its start-up, so only the kinds of land
+// that fill whole areas have edge pieces.)
 constexpr int kTile = 1500, kSmall = 15, kTilesPerRow = 10;
 constexpr double kPi = 3.14159265358979323846;
 static_assert(terrain::CodeCount % kTilesPerRow == 0, "the tile grid must be full");
@@ -335,7 +337,10 @@ TLotPlace LotPlace(double v) {
   return {-1, b, lot, v - lo - lot * size, size};
 }
 
+bool TownGivesWay(double x, double y);
+
 TRgb Town(double x, double y) {
+  if (TownGivesWay(x, y)) return Grass(x, y);
   TLotPlace px = LotPlace(x), py = LotPlace(y);
   if (px.street == 2 || py.street == 2) {
     double d = px.street == 2 ? x - 750 : y - 750;
@@ -456,7 +461,8 @@ const TBands& Bands() {
 
 // A town gives way a whole lot at a time, judged at the lot's middle; its main streets
 // run on through the grass to the edge, where the roads come in.
-bool TownGivesWay(uint8_t sides, double x, double y) {
+bool TownGivesWay(double x, double y) {
+  constexpr uint8_t sides = terrain::SideN | terrain::SideE | terrain::SideS | terrain::SideW;
   TLotPlace px = LotPlace(x), py = LotPlace(y);
   if (px.street == 2 || py.street == 2) return false;
   double cx = px.street < 0 ? x - px.u + px.size / 2 : x, cy = py.street < 0 ? y - py.u + py.size / 2 : y;
@@ -465,9 +471,7 @@ bool TownGivesWay(uint8_t sides, double x, double y) {
 
 bool GivesWayToGrass(int code, double x, double y) {
   uint8_t sides = terrain::GrassSidesOf(code);
-  if (!sides) return false;
-  if (terrain::GroundOf(code) == terrain::Town) return TownGivesWay(sides, x, y);
-  return Bands().Grass(sides, x, y);
+  return sides && Bands().Grass(sides, x, y);
 }
 
 // The colour of any cell code, edge pieces included.

@@ -11,7 +11,8 @@
 //   6 Mountains  rock and forested ridges 19 CapeSW   land only in the south-west corner
 //   7 Airfield   runway east-west, apron  20 CapeSE   land only in the south-east corner
 //   8 Town       streets on the centre    21 BayNW    sea only in the north-west corner
-//                lines and the edges      22 BayNE    sea only in the north-east corner
+//                lines, giving way to     22 BayNE    sea only in the north-east corner
+//                grass round its rim
 //   9 RoadEW     road east-west           23 BaySW    sea only in the south-west corner
 //  10 RoadNS     road north-south         24 BaySE    sea only in the south-east corner
 //  11 RiverEW    river east-west
@@ -22,11 +23,12 @@
 // the land of coast tiles is grass. Textures repeat every tile, so equal tiles side by
 // side join without a seam.
 //
-// Edge pieces follow, from code 25 on: jungle, farmland, mountains, town and beach each have 15,
-// one for every set of sides (north 1, east 2, south 4, west 8) on which the neighbour is
-// other ground. On those sides the type gives way to grass along a ragged line, so where
-// two kinds of land meet no straight tile edge shows; a town keeps its main streets
-// running out to the edge. Grid authors write the plain types; mkdata picks the piece.
+// Edge pieces follow, from code 25 on: jungle, farmland and mountains each have 15, one for
+// every set of sides (north 1, east 2, south 4, west 8) on which the neighbour is other
+// ground. On those sides the type gives way to grass along a ragged line, so where two
+// kinds of land meet no straight tile edge shows. Grid authors write the plain types;
+// mkdata picks the piece. A town gives way to grass all round by itself, its main streets
+// running on to the edges; beach meets the sea, not other land.
 #include <cstdint>
 #include <iterator>
 
@@ -62,7 +64,7 @@ enum TCell : uint8_t {
 };
 
 enum TSide : uint8_t { SideN = 1, SideE = 2, SideS = 4, SideW = 8 };
-inline constexpr TCell EdgedTypes[] = {Jungle, Farmland, Mountains, Town, Beach};
+inline constexpr TCell EdgedTypes[] = {Jungle, Farmland, Mountains};
 inline constexpr int EdgedTypeCount = static_cast<int>(std::size(EdgedTypes));
 inline constexpr int PiecesPerType = 15;
 inline constexpr int CodeCount = CellCount + EdgedTypeCount * PiecesPerType;
