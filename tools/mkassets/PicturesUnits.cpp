@@ -168,9 +168,14 @@ void M16Turret(TPainter& pt) {
   pt.Dome(-6, 0, 4, 4, kSteel);  // gunner's seat
 }
 
+// Bonnet between its two front mudguards, then the cab with its windscreen.
 void Cab(TPainter& pt, double front, double len, double wid, TColour c) {
-  double bonnet = len * 0.14, cab = len * 0.13;
-  pt.Block(front - bonnet / 2, 0, bonnet, wid * 0.66, 2, c);
+  double bonnet = len * 0.15, cab = len * 0.13, guard = wid * 0.2;
+  for (double side : {-1.0, 1.0})
+    pt.Dome(front - bonnet * 0.5, side * (wid / 2 - guard / 2), bonnet * 0.55, guard / 2, Scale(c, 0.8));
+  pt.Block(front - bonnet / 2, 0, bonnet, wid * 0.56, 2, c);
+  pt.Line(front - bonnet + 1.5, 0, front - 1, 0, 0.5, Scale(c, 0.7));  // the bonnet's hinge
+  pt.Rect(front - 1.6, -wid * 0.2, 1.2, wid * 0.4, Scale(c, 0.55), false);  // radiator grille
   pt.Block(front - bonnet - cab / 2, 0, cab, wid, 2, Scale(c, 1.05));
   pt.Rect(front - bonnet - 1.2, -wid / 2 + 2, 1.4, wid - 4, kGlass, false);
 }
@@ -181,10 +186,22 @@ void Tilt(TPainter& pt, double x0, double x1, double wid, TColour c) {
   for (double x = x0 + 6; x < x1 - 3; x += 8) pt.Line(x, -wid / 2 + 1.5, x, wid / 2 - 1.5, 0.8, Scale(c, 0.75));
 }
 
+// An open bed of planks with its drop sides, and what it carries: crates and sacks.
+void OpenBed(TPainter& pt, double x0, double x1, double wid, TColour wood) {
+  pt.Block((x0 + x1) / 2, 0, x1 - x0, wid, 1.5, Scale(wood, 0.8));
+  pt.Rect(x0 + 1.5, -wid / 2 + 1.5, x1 - x0 - 3, wid - 3, wood, false);
+  for (double y = -wid / 2 + 4; y < wid / 2 - 2; y += 3.2) pt.Line(x0 + 1.5, y, x1 - 1.5, y, 0.5, Scale(wood, 0.7));
+  pt.Block(x0 + (x1 - x0) * 0.3, -wid * 0.18, 8, 7, 1, Rgb(128, 104, 66));  // crates
+  pt.Block(x0 + (x1 - x0) * 0.3, wid * 0.2, 8, 7, 1, Rgb(118, 96, 60));
+  for (double f : {0.62, 0.78}) pt.Dome(x0 + (x1 - x0) * f, 0, 4, wid * 0.3, Rgb(168, 150, 110));  // sacks
+}
+
+// Tyres showing beside the body; the rear axles carry twin wheels, a little wider.
 void LorryWheels(TPainter& pt, double len, double wid, int axles) {
   for (int a = 0; a < axles; ++a) {
     double x = a == 0 ? len / 2 - len * 0.17 : -len / 2 + len * (0.1 + 0.14 * (a - 1));
-    for (double y : {-wid / 2 + 1.5, wid / 2 - 1.5}) Wheel(pt, x, y, len * 0.1, wid * 0.16);
+    double out = a == 0 ? 0.5 : 1.2;
+    for (double y : {-wid / 2 + 1.5 - out, wid / 2 - 1.5 + out}) Wheel(pt, x, y, len * 0.11, wid * 0.18);
   }
 }
 
@@ -194,8 +211,18 @@ void Lorry(TPainter& pt, double len, double wid, TColour c, TColour tilt, int ax
   Tilt(pt, -len / 2, len / 2 - len * 0.29, wid, tilt);
 }
 
-void TruckBody(TPainter& pt) { Lorry(pt, 80, 26, kOliveDrab, kCanvas, 3); }
-void JpLorryBody(TPainter& pt) { Lorry(pt, 64, 23, kKhaki, Rgb(120, 110, 70), 3); }
+void TruckBody(TPainter& pt) {  // the six-wheeled cargo truck: tilt, spare wheel behind the cab, star on the bonnet
+  Lorry(pt, 80, 26, kOliveDrab, kCanvas, 3);
+  pt.Disc(80 / 2.0 - 80 * 0.29 - 1.5, 0, 4.2, kBlack);
+  pt.Disc(80 / 2.0 - 80 * 0.29 - 1.5, 0, 1.6, kGunMetal);
+  UsStar(pt, 34, 0, 3.6, kOliveDrab);
+}
+void JpLorryBody(TPainter& pt) {  // an army lorry with an open wooden bed
+  const double len = 64, wid = 23;
+  LorryWheels(pt, len, wid, 3);
+  Cab(pt, len / 2, len, wid - 2, kKhaki);
+  OpenBed(pt, -len / 2, len / 2 - len * 0.29, wid, Rgb(132, 106, 68));
+}
 void SmallLorryBody(TPainter& pt) {
   Lorry(pt, 58, 26, kOliveDrab, Scale(kOliveDrab, 0.85), 2);
   UsStar(pt, -12, 0, 5, Scale(kOliveDrab, 0.85));
