@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "--map") {
       if (argc != 4 && argc != 5) return Usage();
-      int step = argc == 5 ? std::stoi(argv[4]) : 10;
+      std::string stepText = argc == 5 ? argv[4] : "10";
+      int step = stepText.find_first_not_of("0123456789") == std::string::npos && stepText.size() <= 4
+                     ? std::stoi(stepText)
+                     : 0;
       if (step < 1 || step > 1500 || 1500 % step != 0) {
         std::cerr << "mkassets: STEP must divide 1500\n";
         return 2;
