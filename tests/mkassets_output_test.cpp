@@ -375,28 +375,51 @@ TEST_F(MkassetsOutput, TerrainTilesComeInBigAndSmallSetsOfTheSameCodes) {
 
 // What each cell code shows along its north, east, south and west edges, as the cell code
 // list of mkassets documents it: L grass, S deep sea, W shallows, B beach, J jungle,
-// F farmland, M mountains, T town streets, R road and V river across the middle, and a
+// F farmland, M mountains, R road and V river across the middle (a town gives way to grass
+// round its rim, its main streets running on to the edges), and a
 // shore across the middle with the land on the first half of the edge (D: top or left)
 // or on the second (d).
 const char* const CellEdges[] = {
-    "SSSS", "WWWW", "BBBB", "LLLL", "JJJJ", "FFFF", "MMMM", "LLLL", "TTTT", "LRLR", "RLRL", "LVLV", "VLVL",
+    "SSSS", "WWWW", "BBBB", "LLLL", "JJJJ", "FFFF", "MMMM", "LLLL", "RRRR", "LRLR", "RLRL", "LVLV", "VLVL",
     "LDSD", "SdLd", "DSDL", "dLdS", "DSSD", "dDSS", "SSDd", "SddS", "dLLd", "DdLL", "LLdD", "LDDL"};
+constexpr int32_t PlainCodes = static_cast<int32_t>(std::size(CellEdges));
+
+// After them the edge pieces: 15 for each of jungle, farmland and mountains, one for each set
+// of sides (N 1, E 2, S 4, W 8) that give way to grass. Such a side is grass; the other sides
+// show the type, except at an end where the side across the corner gives way, which is
+// grass there as well.
+constexpr char EdgedGround[] = {'J', 'F', 'M'};
+constexpr int32_t TileCount = PlainCodes + 15 * 3;
+
+// An edge as (grass at its start, ground, grass at its end); north and south edges run
+// west to east, east and west edges north to south.
+std::string Edge(int32_t code, int32_t side) {
+  if (code < PlainCodes) return std::string("-") + CellEdges[code][side] + "-";
+  char ground = EdgedGround[(code - PlainCodes) / 15];
+  int32_t sides = (code - PlainCodes) % 15 + 1;
+  auto grass = [&](int32_t s) { return (sides >> s & 1) != 0; };
+  if (grass(side)) return "-L-";
+  bool across = side == 0 || side == 2;  // the sides at the start and end of this edge
+  int32_t first = across ? 3 : 0, last = across ? 1 : 2;
+  return std::string(grass(first) ? "g" : "-") + ground + (grass(last) ? "g" : "-");
+}
 
 // Tiles whose edges match join without a seam: across the join the ground changes no more
 // than it does from one pixel to the next a few pixels inside the tile.
 TEST_F(MkassetsOutput, TerrainTilesWithMatchingEdgesJoinWithoutSeams) {
   const auto& big = Image("MAP");
-  ASSERT_EQ(big.PatternCount(), static_cast<int32_t>(std::size(CellEdges)));
+  ASSERT_EQ(big.PatternCount(), TileCount);
   const TPalette& pal = Items().ColorTable;
   auto lum = [&](int32_t x, int32_t y) {
     const auto& e = pal[big.PixelIndex(x, y)];
     return 0.3 * e.peRed + 0.59 * e.peGreen + 0.11 * e.peBlue;
   };
-  int32_t joins = 0;
+  int32_t joins = 0, pieceJoins = 0;
   for (int32_t a = 0; a < big.PatternCount(); ++a)
     for (int32_t b = 0; b < big.PatternCount(); ++b) {
       TRect ra = big.PatternRect(a), rb = big.PatternRect(b);
-      if (CellEdges[a][1] == CellEdges[b][3]) {  // b east of a
+      bool piece = a >= PlainCodes || b >= PlainCodes;
+      if (Edge(a, 1) == Edge(b, 3)) {  // b east of a
         double seam = 0, step = 0;
         for (int32_t i = 0; i < 1500; ++i) {
           seam += std::fabs(lum(ra.Right - 1, ra.Top + i) - lum(rb.Left, rb.Top + i));
@@ -404,8 +427,9 @@ TEST_F(MkassetsOutput, TerrainTilesWithMatchingEdgesJoinWithoutSeams) {
         }
         EXPECT_LT(seam, step * 1.5 + 1500) << "tile " << b << " east of tile " << a;
         ++joins;
+        pieceJoins += piece;
       }
-      if (CellEdges[a][2] == CellEdges[b][0]) {  // b south of a
+      if (Edge(a, 2) == Edge(b, 0)) {  // b south of a
         double seam = 0, step = 0;
         for (int32_t i = 0; i < 1500; ++i) {
           seam += std::fabs(lum(ra.Left + i, ra.Bottom - 1) - lum(rb.Left + i, rb.Top));
@@ -413,9 +437,11 @@ TEST_F(MkassetsOutput, TerrainTilesWithMatchingEdgesJoinWithoutSeams) {
         }
         EXPECT_LT(seam, step * 1.5 + 1500) << "tile " << b << " south of tile " << a;
         ++joins;
+        pieceJoins += piece;
       }
     }
   EXPECT_GT(joins, 150);
+  EXPECT_GT(pieceJoins, 1000) << "edge pieces join grass, their own type and each other";
 }
 
 TEST(MkassetsMenuMap, LoadsWithTheSmallTiles) {

@@ -150,6 +150,40 @@ TEST_F(MkdataTest, BuildsMapsAndMissionsFromData) {
   EXPECT_EQ(cap->Units[6].Kind, 0);
 }
 
+// Jungle, farmland and mountains meet other ground through edge pieces: codes from 25 on,
+// 15 a type in that order, one for each set of sides (N 1, E 2, S 4, W 8) on
+// which the neighbour is other ground. The map repeats, so the rim looks across it.
+TEST_F(MkdataTest, LandMeetsOtherGroundThroughTheEdgePieceItsNeighboursCallFor) {
+  std::string rimmed = "T..f" + std::string(TerrainSize - 5, '.') + "T";  // jungle at (0, 3) and (29, 3)
+  test::WriteFile(data_ / "maps/patch.txt", Grid({"TT.^", "TT.^", "..ff", rimmed}));
+  ASSERT_EQ(Run(), 0) << err_;
+  auto map = Read(game_ / "patch.map");
+  auto cell = [&](int x, int y) { return static_cast<int>(map->Terrain[x * TerrainSize + y]); };
+  auto piece = [](int type, int sides) { return 25 + type * 15 + sides - 1; };
+  constexpr int jungle = 0, farmland = 1, mountains = 2;
+  constexpr int N = 1, E = 2, S = 4, W = 8;
+  struct TCase {
+    int X, Y, Code;
+    const char* What;
+  };
+  const TCase cases[] = {
+      {0, 0, piece(jungle, N | W), "a block's corner gives way on its two open sides"},
+      {1, 0, piece(jungle, N | E), ""},
+      {0, 1, piece(jungle, S | W), ""},
+      {1, 1, piece(jungle, E | S), ""},
+      {3, 0, piece(mountains, N | E | W), "mountains over mountains join plainly"},
+      {3, 1, piece(mountains, E | S | W), ""},
+      {2, 2, piece(farmland, N | S | W), "farmland beside farmland"},
+      {3, 2, piece(farmland, N | E), ""},
+      {3, 3, piece(farmland, E | S | W), ""},
+      {0, 3, piece(jungle, N | E | S), "its west neighbour across the rim is jungle too"},
+      {29, 3, piece(jungle, N | S | W), "and it has jungle east of it, across the rim"},
+      {2, 0, 3, "grass stays grass"},
+      {5, 5, 3, ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(cell(c.X, c.Y), c.Code) << c.X << "," << c.Y << " " << c.What;
+}
+
 TEST_F(MkdataTest, GridsThatDoNotJoinAreRefusedWithTheirPlace) {
   struct Case {
     std::string Grid;
@@ -204,9 +238,14 @@ TEST_F(MkdataTest, ShippedScriptsMayHaveNothingToRemarkOn) {
 class GameData : public ::testing::Test {
  protected:
   static std::unique_ptr<TMissionRecord> Map(const std::string& name) { return Read(STORMCREST_GAME_DIR + name); }
+  // The ground a cell code shows: edge pieces (from 25 on, 15 each) count as their type.
+  static uint8_t Ground(uint8_t code) {
+    static const uint8_t edged[] = {4, 5, 6};  // jungle, farmland, mountains
+    return code < 25 ? code : edged[(code - 25) / 15];
+  }
   static int Count(const TMissionRecord& r, std::initializer_list<uint8_t> codes) {
     return static_cast<int>(std::count_if(r.Terrain, r.Terrain + sizeof r.Terrain, [&](uint8_t c) {
-      return std::find(codes.begin(), codes.end(), c) != codes.end();
+      return std::find(codes.begin(), codes.end(), Ground(c)) != codes.end();
     }));
   }
   static uint8_t Cell(const TMissionRecord& r, int x, int y) { return r.Terrain[x * TerrainSize + y]; }

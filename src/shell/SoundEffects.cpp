@@ -312,17 +312,18 @@ struct TEffectRecipe {
   TSignal (*Make)(TNoise&);
 };
 
+// Several effects sound at once on the mixer: even the loudest stays near half of full scale.
 constexpr TEffectRecipe kEffects[] = {
-    {"baku", 1, 0x6261u, 0.92, Baku},
-    {"Explosion", 2, 0x4578u, 0.88, Explosion},
-    {"30cal", 2, 0x3330u, 0.62, Cal30},
-    {"50cal", 2, 0x3530u, 0.72, Cal50},
-    {"kan", 2, 0x6b61u, 0.55, Kan},
-    {"bazooka", 1, 0x627au, 0.75, Bazooka},
-    {"bomb_drop", 0, 0x626du, 0.6, BombDrop},
-    {"destroyed", 0, 0x6465u, 0.85, Destroyed},
-    {"tank_hou", 2, 0x7461u, 0.9, TankHou},
-    {"20mm", 2, 0x3230u, 0.8, Cannon20},
+    {"baku", 1, 0x6261u, 0.55, Baku},
+    {"Explosion", 2, 0x4578u, 0.53, Explosion},
+    {"30cal", 2, 0x3330u, 0.37, Cal30},
+    {"50cal", 2, 0x3530u, 0.43, Cal50},
+    {"kan", 2, 0x6b61u, 0.33, Kan},
+    {"bazooka", 1, 0x627au, 0.45, Bazooka},
+    {"bomb_drop", 0, 0x626du, 0.36, BombDrop},
+    {"destroyed", 0, 0x6465u, 0.51, Destroyed},
+    {"tank_hou", 2, 0x7461u, 0.54, TankHou},
+    {"20mm", 2, 0x3230u, 0.48, Cannon20},
 };
 
 TSoundEffect Make(const TEffectRecipe& recipe) {

@@ -373,6 +373,35 @@ sc::TArchiveImage DebrisPieces(const sc::TArchiveImage& body, int pieceSize) {
   return Debris(body, count(w), count(h));
 }
 
+sc::TArchiveImage WreckDebrisPieces(const sc::TArchiveImage& body, int pieceSize, double scrapSize,
+                                    const TScrapModel& scrap) {
+  sc::TArchiveImage img = DebrisPieces(body, pieceSize);
+  const int w = body.PatternWidth > 0 ? body.PatternWidth : body.Picture.Width;
+  const int h = body.PatternHeight > 0 ? body.PatternHeight : body.Picture.Height;
+  TCanvas canvas(w, h);
+  cairo_t* cr = canvas.Cr();
+  int index = 0;
+  for (double y = scrapSize / 2; y < h; y += scrapSize * 0.7)
+    for (double x = scrapSize / 2 * ((index / 97) % 2 ? 1.6 : 1); x < w; x += scrapSize * 0.8, ++index) {
+      uint32_t hash = static_cast<uint32_t>(index) * 2654435761u;
+      double jx = ((hash >> 8) & 255) / 255.0 - 0.5, jy = ((hash >> 16) & 255) / 255.0 - 0.5;
+      cairo_save(cr);
+      cairo_translate(cr, x + jx * scrapSize * 0.5, y + jy * scrapSize * 0.5);
+      TPainter painter(cr, 0);
+      scrap(painter, index, scrapSize);
+      cairo_restore(cr);
+    }
+  std::vector<uint8_t> wreck = canvas.Quantise();
+  const uint8_t key = static_cast<uint8_t>(body.TransparentIndex);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t b = body.Picture.Pixels[static_cast<size_t>(y) * body.Picture.Width + x];
+      uint8_t k = wreck[static_cast<size_t>(y) * w + x];
+      if (b != key && k != kTransparent) img.Picture.Pixels[static_cast<size_t>(y) * img.Picture.Width + x] = Charred(k, x, y);
+    }
+  return img;
+}
+
 // --- jobs --------------------------------------------------------------------
 
 void RunParallel(const std::vector<std::function<void()>>& jobs) {

@@ -106,6 +106,12 @@ sc::TArchiveImage Debris(const sc::TArchiveImage& body, int cols, int rows);
 // read as a break-up, few enough that each still shows a part of the machine.
 inline constexpr int kDebrisMinSide = 3, kDebrisMaxSide = 5;
 sc::TArchiveImage DebrisPieces(const sc::TArchiveImage& body, int pieceSize);
+// The same grid and outline, the pieces showing the body's wreckage instead of its paint:
+// `scrap` draws one scrap of it (its number, size) and is strewn all over the picture, so
+// canvas and poles, rubble, beams and roof sheets lie where the building stood.
+using TScrapModel = std::function<void(TPainter&, int index, double size)>;
+sc::TArchiveImage WreckDebrisPieces(const sc::TArchiveImage& body, int pieceSize, double scrapSize,
+                                    const TScrapModel& scrap);
 
 // Runs the jobs on all cores; each job writes only its own results.
 void RunParallel(const std::vector<std::function<void()>>& jobs);

@@ -372,7 +372,8 @@ TSignal Patrol() {
   return score.Finish(0.3f);
 }
 
-// `peak` as a share of full scale: the calm piece sits a little under the march.
+// `peak` as a share of full scale: the calm piece sits a little under the march, and both
+// leave room for the effects sounding over them.
 sc::TSoundSamples Looped(const char* name, const TSignal& signal, double peak) {
   sc::TSoundSamples music;
   music.Name = name;
@@ -387,7 +388,7 @@ sc::TSoundSamples Looped(const char* name, const TSignal& signal, double peak) {
 
 // The first piece is the title music.
 std::vector<sc::TSoundSamples> MakeMusic() {
-  return {Looped("Theme", March(), 0.89), Looped("Patrol", Patrol(), 0.75)};
+  return {Looped("Theme", March(), 0.7), Looped("Patrol", Patrol(), 0.6)};
 }
 
 }  // namespace mkassets

@@ -21,6 +21,12 @@ enum class TNose { Radial, Inline, Glazed, Solid };
 enum class TPlanform { Tapered, Elliptic };
 enum class TScheme { Plain, Camo, Mottle };
 enum class TMark { Hinomaru, Roundel, Star, RedStar };
+// Tailplane outlines: tapered, rounded (elliptic), broad with a swept leading edge and round
+// tips (B-17), or nearly straight with oval fins at its tips (B-24).
+enum class TTail { Tapered, Rounded, Broad, Straight };
+// Framed hood, frameless bubble, long glazed greenhouse, or the side-by-side flat panes of a
+// stepped airliner or bomber cockpit.
+enum class TCanopy { Framed, Bubble, Greenhouse, Stepped };
 
 struct TEngine {
   double Y, Front, Back, Width;  // on both wings at +-Y
@@ -51,6 +57,12 @@ struct TPlane {
   std::vector<TDome> Turrets;
   bool TwinBoom = false, Tailless = false, TwinFins = false;
   double PodTail = 0;  // twin boom: the tail of the central pod (the booms end at TailX)
+  double CentreSection = 0;  // span fraction of constant root chord before the taper starts
+  double TipStart = 0.9;     // span fraction where the tip starts to round off
+  TTail Tail = TTail::Tapered;
+  double DorsalFin = 0;  // length of the fillet running forward from the fin along the spine
+  TCanopy Canopy = TCanopy::Framed;
+  std::vector<TPt> Profile = {};  // fuselage (tail-to-nose fraction, half-width fraction); empty: by nose
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -66,18 +78,32 @@ constexpr TColour kYellow = Rgb(232, 186, 30);
 
 // --- planform geometry ---------------------------------------------------------
 
+// Span fraction within the tapered panel: 0 at the end of the centre section.
+double Taper(const TPlane& p, double u) {
+  return p.CentreSection >= 1 ? 0 : std::max(0.0, (u - p.CentreSection) / (1 - p.CentreSection));
+}
+
+double StraightChord(const TPlane& p, double u) { return p.RootChord + (p.TipChord - p.RootChord) * Taper(p, u); }
+
 double Chord(const TPlane& p, double u) {
   if (p.Planform == TPlanform::Elliptic) return std::max(p.TipChord, p.RootChord * std::sqrt(std::max(0.0, 1 - u * u)));
-  double c = p.RootChord + (p.TipChord - p.RootChord) * u;
-  if (u > 0.9) c *= std::sqrt(std::max(0.0, 1 - std::pow((u - 0.9) / 0.1, 2))) * 0.6 + 0.4;
+  double c = StraightChord(p, u), t0 = p.TipStart;
+  if (u > t0) c *= std::sqrt(std::max(0.0, 1 - std::pow((u - t0) / (1 - t0), 2))) * 0.6 + 0.4;
   return c;
 }
 
 double LeadingEdge(const TPlane& p, double u) {
-  double le = p.WingX - p.Sweep * u;
+  double le = p.WingX - p.Sweep * Taper(p, u);
   if (p.Planform == TPlanform::Elliptic) return le - 0.25 * (p.RootChord - Chord(p, u));
-  if (u > 0.9) le -= (p.RootChord + (p.TipChord - p.RootChord) * u - Chord(p, u)) * 0.35;
+  if (u > p.TipStart) le -= (StraightChord(p, u) - Chord(p, u)) * 0.35;
   return le;
+}
+
+// An engine on the wing at y: the cowling `ahead` local chords before the leading edge,
+// the nacelle ending `aft` local chords behind the trailing edge.
+TEngine WingEngine(const TPlane& p, double y, double ahead, double aft, double width, double prop) {
+  double u = y / (p.Span / 2), le = LeadingEdge(p, u), c = Chord(p, u);
+  return {y, le + ahead * c, le - c - aft * c, width, true, prop};
 }
 
 // One panel of the right wing between span fractions u0 and u1.
@@ -182,6 +208,10 @@ std::vector<TPt> FuselageStations(const TPlane& p) {
   const auto& prof = p.Nose == TNose::Inline ? inlineNose : p.Nose == TNose::Radial ? radialNose : roundNose;
   double tail = p.TwinBoom ? p.PodTail : p.TailX;
   std::vector<TPt> st;
+  if (!p.Profile.empty()) {
+    for (const auto& s : p.Profile) st.push_back({tail + s.x * (p.NoseX - tail), s.y * p.Width / 2});
+    return st;
+  }
   for (const auto& s : prof) st.push_back({tail + s.t * (p.NoseX - tail), s.w * p.Width / 2});
   return st;
 }
@@ -189,7 +219,29 @@ std::vector<TPt> FuselageStations(const TPlane& p) {
 void Tailplane(TPainter& pt, const TPlane& p, TColour c) {
   if (p.Tailless) return;
   double tx = p.TailX + 1, tc = p.TailChord, ts = p.TailSpan / 2;
-  std::vector<TPt> right = {{tx + tc, 0}, {tx + tc * 0.62, ts}, {tx + tc * 0.12, ts}, {tx, 0}};
+  std::vector<TPt> right;
+  switch (p.Tail) {
+    case TTail::Tapered:
+      right = {{tx + tc, 0}, {tx + tc * 0.62, ts}, {tx + tc * 0.12, ts}, {tx, 0}};
+      break;
+    case TTail::Rounded:
+      for (int i = 0; i <= 10; ++i) {
+        double v = i / 10.0, r = std::sqrt(1 - v * v);
+        right.push_back({tx + tc * (0.4 + 0.6 * r), v * ts});
+      }
+      for (int i = 10; i >= 0; --i) {
+        double v = i / 10.0, r = std::sqrt(1 - v * v);
+        right.push_back({tx + tc * 0.4 * (1 - r), v * ts});
+      }
+      break;
+    case TTail::Broad:
+      right = {{tx + tc, 0},           {tx + tc * 0.78, ts * 0.45}, {tx + tc * 0.5, ts * 0.92}, {tx + tc * 0.32, ts},
+               {tx + tc * 0.12, ts * 0.94}, {tx, ts * 0.7},              {tx, 0}};
+      break;
+    case TTail::Straight:
+      right = {{tx + tc, 0}, {tx + tc * 0.9, ts}, {tx + tc * 0.08, ts}, {tx, 0}};
+      break;
+  }
   pt.Polygon(right, pt.Lit(c, 0, -0.08, 1));
   pt.Polygon(Mirror(right), pt.Lit(c, 0, 0.08, 1));
 }
@@ -197,11 +249,16 @@ void Tailplane(TPainter& pt, const TPlane& p, TColour c) {
 void Fins(TPainter& pt, const TPlane& p, TColour c) {
   double len = p.Tailless ? p.TailChord : p.TailChord * 1.15;
   double w = std::max(1.4, p.Size * 0.018);
-  if (p.TwinFins) {
-    for (double y : {-p.TailSpan / 2, p.TailSpan / 2}) pt.Bar(p.TailX, y, p.TailX + len * 0.8, y, w * 1.2, c);
+  if (p.TwinFins) {  // oval end plates, seen edge on
+    for (double y : {-p.TailSpan / 2, p.TailSpan / 2}) pt.Dome(p.TailX + p.TailChord * 0.45, y, len * 0.62, w * 1.1, c);
     return;
   }
   if (p.TwinBoom) return;
+  if (p.DorsalFin > 0) {
+    double root = p.TailX + len;
+    pt.Polygon({{p.TailX, -w * 0.9}, {root, -w * 0.75}, {root + p.DorsalFin, 0}, {root, w * 0.75}, {p.TailX, w * 0.9}},
+               pt.Lit(c, 0.1, 0, 1));
+  }
   pt.Bar(p.TailX - 0.5, 0, p.TailX + len, 0, w, c);
 }
 
@@ -260,6 +317,35 @@ void LeadingEdgeStrip(TPainter& pt, const TPlane& p, double side) {
   pt.Polygon(strip, kYellow, false);
 }
 
+// Panel joints across the wing, and the hinge lines of the flaps inboard and the ailerons
+// outboard, a shade darker than the skin.
+void PanelLines(TPainter& pt, const TPlane& p, double side) {
+  TColour line = Scale(p.Top, 0.72);
+  double s = p.Span / 2 * side, root = std::min(0.95, p.Width / p.Span * 1.05);
+  for (double u : {0.33, 0.64}) {
+    if (u <= root) continue;
+    double le = LeadingEdge(p, u);
+    pt.Line(le - 0.5, u * s, le - Chord(p, u) + 0.5, u * s, 0.45, line);
+  }
+  auto hinge = [&](double u0, double u1) {
+    if (u1 <= u0) return;
+    const int n = 8;
+    for (int i = 0; i < n; ++i) {
+      double ua = u0 + (u1 - u0) * i / n, ub = u0 + (u1 - u0) * (i + 1) / n;
+      pt.Line(LeadingEdge(p, ua) - Chord(p, ua) * 0.76, ua * s, LeadingEdge(p, ub) - Chord(p, ub) * 0.76, ub * s, 0.45,
+              line);
+    }
+  };
+  hinge(root, 0.52);
+  hinge(0.56, std::min(0.93, p.TipStart + 0.02));
+}
+
+// Soot from the exhausts streaked back over the nacelle.
+void ExhaustStains(TPainter& pt, const TEngine& e, double y) {
+  TColour soot = Rgb(52, 50, 46);
+  for (double dy : {-0.55, 0.55}) pt.Line(e.Front - 2.5, y + dy * e.Width / 2, e.Front - e.Width * 1.1, y + dy * e.Width / 2 * 1.05, 0.7, soot);
+}
+
 void Wings(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
   double crank = p.Crank > 0 ? p.Crank / (p.Span / 2) : 0;
   struct TPanel {
@@ -277,8 +363,39 @@ void Wings(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
       ShadedPanel(pt, p, pts, p.Top, pn.tilt * side);
       if (!blobs.empty()) ThroughBlobs(pt, blobs, [&] { ShadedPanel(pt, p, pts, p.Second, pn.tilt * side); });
     }
+    PanelLines(pt, p, side);
     if (p.LeStrips) LeadingEdgeStrip(pt, p, side);
     Marking(pt, p, 0.66, side);
+  }
+}
+
+void Canopy(TPainter& pt, const TPlane& p, double hw) {
+  double x = p.CanopyX, l = p.CanopyLen;
+  TColour frame = Scale(kGlass, 0.45);
+  if (l <= 0) return;  // the glazed nose is the cockpit
+  switch (p.Canopy) {
+    case TCanopy::Framed:
+      pt.Dome(x, 0, l / 2, hw * 0.52, kGlass);
+      for (double f : {-0.22, 0.18}) pt.Line(x + f * l, -hw * 0.48, x + f * l, hw * 0.48, 0.6, frame);
+      break;
+    case TCanopy::Bubble:  // a clear teardrop, the spine behind it cut down
+      pt.Dome(x, 0, l / 2, hw * 0.6, Mix(kGlass, kWhite, 0.15));
+      pt.Disc(x + l * 0.12, -hw * 0.22, hw * 0.14, Mix(kGlass, kWhite, 0.7));
+      break;
+    case TCanopy::Greenhouse:
+      pt.Dome(x, 0, l / 2, hw * 0.58, kGlass);
+      for (int i = 1; i < 5; ++i) {
+        double fx = x - l / 2 + l * i / 5;
+        pt.Line(fx, -hw * 0.5, fx, hw * 0.5, 0.5, frame);
+      }
+      pt.Line(x - l / 2, 0, x + l / 2, 0, 0.5, frame);
+      break;
+    case TCanopy::Stepped:  // the pilots' windscreens left and right of the nose
+      for (double side : {-1.0, 1.0})
+        pt.Polygon({{x + l / 2, side * hw * 0.12}, {x + l / 2 - 1, side * hw * 0.62}, {x - l / 2, side * hw * 0.66},
+                    {x - l / 2, side * hw * 0.1}},
+                   kGlass);
+      break;
   }
 }
 
@@ -286,6 +403,13 @@ void Fuselage(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
   std::vector<TPt> st = FuselageStations(p);
   pt.Body(st, p.Top);
   if (!blobs.empty()) ThroughBlobs(pt, blobs, [&] { pt.Body(st, p.Second); });
+  double tail = p.TwinBoom ? p.PodTail : p.TailX;
+  for (double t : {0.22, 0.45}) {  // frame joints of the rear fuselage
+    double x = tail + t * (p.NoseX - tail), hw = 0;
+    for (size_t i = 0; i + 1 < st.size(); ++i)
+      if (st[i].x <= x && x <= st[i + 1].x) hw = st[i].y + (st[i + 1].y - st[i].y) * (x - st[i].x) / (st[i + 1].x - st[i].x);
+    if (hw > 1.5) pt.Line(x, -hw * 0.85, x, hw * 0.85, 0.4, Scale(p.Top, 0.75));
+  }
   double len = p.NoseX - p.TailX, hw = p.Width / 2;
   switch (p.Nose) {
     case TNose::Radial:
@@ -295,15 +419,31 @@ void Fuselage(TPainter& pt, const TPlane& p, const std::vector<TDome>& blobs) {
     case TNose::Inline:
       pt.Dome(p.NoseX, 0, hw * 0.42, hw * 0.3, p.Mark == TMark::Hinomaru ? Rgb(160, 60, 30) : kDarkMetal);
       break;
-    case TNose::Glazed:
-      pt.Dome(p.NoseX - len * 0.045, 0, len * 0.06, hw * 0.62, kGlass);
+    case TNose::Glazed: {  // the front of the fuselage itself, glazed and framed
+      double cut = p.NoseX - len * 0.09;
+      std::vector<TPt> glass;
+      for (size_t i = 0; i + 1 < st.size(); ++i) {
+        if (st[i + 1].x <= cut) continue;
+        if (st[i].x < cut) {
+          double t = (cut - st[i].x) / (st[i + 1].x - st[i].x);
+          glass.push_back({cut, st[i].y + (st[i + 1].y - st[i].y) * t});
+        } else if (glass.empty()) {
+          glass.push_back(st[i]);
+        }
+        glass.push_back(st[i + 1]);
+      }
+      pt.Body(glass, kGlass);
+      for (int i = 1; i < 3; ++i) {
+        double fx = cut + (p.NoseX - cut) * i / 3;
+        pt.Line(fx, -hw * 0.6, fx, hw * 0.6, 0.5, Scale(kGlass, 0.45));
+      }
       break;
+    }
     case TNose::Solid:
       break;
   }
   Propeller(pt, p.NoseX + 1, 0, p.PropRadius);
-  pt.Dome(p.CanopyX, 0, p.CanopyLen / 2, hw * 0.52, kGlass);
-  pt.Line(p.CanopyX, -hw * 0.5, p.CanopyX, hw * 0.5, 0.6, Scale(kGlass, 0.5));
+  Canopy(pt, p, hw);
 }
 
 void TwinBooms(TPainter& pt, const TPlane& p) {
@@ -346,7 +486,10 @@ void DrawPlane(TPainter& pt, const TPlane& p) {
     TwinBooms(pt, p);
   } else {
     for (const auto& e : p.Engines)
-      for (double side : {1.0, -1.0}) Nacelle(pt, e, side * e.Y, p.Top);
+      for (double side : {1.0, -1.0}) {
+        Nacelle(pt, e, side * e.Y, p.Top);
+        ExhaustStains(pt, e, side * e.Y);
+      }
   }
   Fuselage(pt, p, blobs);
   Fins(pt, p, p.Top);
@@ -369,20 +512,36 @@ std::vector<TPlane> Fighters() {
                kRafEarth, S::Camo, M::Roundel, false, 11, {}, {}});
   v.push_back({"spitfire_mk1", 81, 77, 17, 5, 12, 3, P::Elliptic, 0, 30, -33, 9, N::Inline, 23, 8, -5, 12, kRafGreen,
                kRafEarth, S::Camo, M::Roundel, false, 11, {}, {}});
-  v.push_back({"hurricane", 81, 77, 18, 8, 10, 2, P::Tapered, 0, 27, -35, 10, N::Inline, 24, 9, -6, 12, kRafEarth,
-               kRafGreen, S::Camo, M::Roundel, false, 11, {}, {}});
-  v.push_back({"P40", 83, 79, 17, 8, 11, 3, P::Tapered, 0, 30, -37, 9, N::Inline, 25, 9, -6, 12, kOlive, kRafEarth,
-               S::Camo, M::Star, false, 11, {}, {}});
-  v.push_back({"P51", 87, 83, 17, 8, 5, 0, P::Tapered, 0, 34, -38, 9, N::Inline, 26, 9, -8, 13, kMetal, kMetal,
-               S::Plain, M::Star, false, 12, {}, {}});
+  TPlane hurricane{"hurricane", 81, 77, 20, 8, 10, 4, P::Tapered, 0, 27, -35, 11, N::Inline, 26, 11, -7, 12,
+                   kRafEarth, kRafGreen, S::Camo, M::Roundel, false, 11, {}, {}};
+  hurricane.CentreSection = 0.3;  // the thick, broad centre section, outer panels tapering
+  hurricane.TipStart = 0.82;
+  hurricane.Tail = TTail::Rounded;
+  hurricane.DorsalFin = 6;
+  v.push_back(hurricane);
+  TPlane p40{"P40", 83, 79, 16, 7, 11, 6, P::Tapered, 0, 32, -37, 9, N::Inline, 22, 8, -8, 12, kOlive, kRafEarth,
+             S::Camo, M::Star, false, 11, {}, {}};
+  p40.TipStart = 0.8;  // a straight tapered wing with its round tips
+  p40.Profile = {{0, 0.14}, {0.15, 0.3}, {0.4, 0.62}, {0.6, 0.95}, {0.7, 1}, {0.82, 0.92}, {0.93, 0.72}, {1, 0.4}};
+  v.push_back(p40);
+  TPlane p51{"P51", 87, 83, 17, 8, 5, 0, P::Tapered, 0, 34, -38, 9, N::Inline, 26, 9, -8, 13, kMetal, kMetal,
+             S::Plain, M::Star, false, 12, {}, {}};
+  p51.Canopy = TCanopy::Bubble;
+  v.push_back(p51);
   v.push_back({"yak3", 83, 69, 16, 7, 6, 2, P::Tapered, 0, 30, -34, 9, N::Inline, 22, 8, -6, 12, kSovietGrey,
                kSovietDark, S::Camo, M::RedStar, false, 10, {}, {}});
   v.push_back({"f2a2", 75, 71, 16, 9, 6, 2, P::Tapered, 0, 24, -28, 13, N::Radial, 22, 8, -3, 11, kSeaBlue, kSeaBlue,
                S::Plain, M::Star, false, 10, {}, {}});
-  v.push_back({"f4u", 91, 87, 19, 8, 11, 2, P::Tapered, 12, 33, -38, 12, N::Radial, 26, 9, -9, 13, kSeaBlue, kSeaBlue,
-               S::Plain, M::Star, false, 13, {}, {}});
-  v.push_back({"f6f", 81, 77, 19, 10, 12, 1, P::Tapered, 0, 27, -33, 13, N::Radial, 24, 9, -5, 12, kSeaBlue, kSeaBlue,
-               S::Plain, M::Star, false, 12, {}, {}});
+  TPlane f4u{"f4u", 91, 87, 19, 8, 11, 2, P::Tapered, 12, 33, -38, 12, N::Radial, 26, 9, -12, 13, kSeaBlue, kSeaBlue,
+             S::Plain, M::Star, false, 13, {}, {}};
+  f4u.TipStart = 0.8;  // the long nose puts the cockpit far back
+  f4u.Profile = {{0, 0.14}, {0.15, 0.32}, {0.38, 0.66}, {0.55, 0.92}, {0.68, 1}, {0.92, 1}, {0.98, 0.96}, {1, 0.84}};
+  v.push_back(f4u);
+  TPlane f6f{"f6f", 81, 77, 21, 11, 12, 1, P::Tapered, 0, 27, -33, 15, N::Radial, 26, 11, -3, 12, kSeaBlue, kSeaBlue,
+             S::Plain, M::Star, false, 12, {}, {}};
+  f6f.TipStart = 0.96;  // the square-cut tips of a broad, straight wing; a deep, wide fuselage
+  f6f.Tail = TTail::Broad;
+  v.push_back(f6f);
   v.push_back({"mosquito", 113, 110, 22, 9, 8, 4, P::Tapered, 0, 29, -55, 11, N::Solid, 34, 11, 12, 10, kRafGreen,
                Rgb(120, 124, 126), S::Camo, M::Roundel, false, 0,
                {{18, 24, -14, 10, false, 11}}, {}});
@@ -396,8 +555,10 @@ std::vector<TPlane> Fighters() {
   p38.PodTail = p38.TailX;
   p38.TailX = -44;
   v.push_back(p38);
-  v.push_back({"p47", 95, 91, 20, 9, 15, 2, P::Elliptic, 0, 36, -44, 15, N::Radial, 28, 10, -8, 13, kOlive, kOlive,
-               S::Plain, M::Star, false, 13, {}, {}});
+  TPlane p47{"p47", 95, 91, 20, 9, 15, 2, P::Elliptic, 0, 36, -44, 17, N::Radial, 28, 10, -8, 13, kOlive, kOlive,
+             S::Plain, M::Star, false, 13, {}, {}};
+  p47.Canopy = TCanopy::Bubble;
+  v.push_back(p47);
   TPlane syusui{"syusui", 51, 49, 16, 6, 8, 14, P::Tapered, 0, 17, -17, 9, N::Solid, 0, 9, 3, 7, kIjaGreen,
                 kIjaGreen, S::Plain, M::Hinomaru, false, 0, {}, {}};
   syusui.Tailless = true;
@@ -409,34 +570,78 @@ std::vector<TPlane> Fighters() {
   return v;
 }
 
+// Bombers and transports, each from its own planform: fuselage profile, wing with its
+// centre section and taper, nacelles at their real span stations and fore-and-aft reach,
+// tail and cockpit glazing of the type.
 std::vector<TPlane> Bombers() {
   using P = TPlanform;
   using N = TNose;
   using S = TScheme;
   using M = TMark;
   std::vector<TPlane> v;
-  // columns as for the fighters
-  v.push_back({"C47", 197, 190, 29, 11, 14, 12, P::Tapered, 0, 45, -83, 17, N::Solid, 68, 22, 36, 10, kOlive, kOlive,
-               S::Plain, M::Star, false, 0, {{37, 30, -20, 15, true, 13}}, {}});
-  v.push_back({"burenimu", 119, 112, 22, 10, 8, 3, P::Tapered, 0, 36, -48, 11, N::Glazed, 40, 13, 16, 9, kRafGreen,
-               kRafEarth, S::Camo, M::Roundel, false, 0, {{18, 24, -14, 11, true, 10}},
-               {{-12, 0, 4, 3.5}}});
-  v.push_back({"b17", 221, 208, 40, 15, 20, 14, P::Tapered, 0, 72, -78, 16, N::Glazed, 88, 30, 50, 12, kOlive,
-               kNeutralGrey, S::Plain, M::Star, false, 0,
-               {{22, 38, -8, 12, true, 12.5}, {49, 34, -8, 12, true, 12.5}}, {{40, 0, 5, 4.5}, {-18, 0, 3, 2.5}}});
-  TPlane b24{"b24", 247, 232, 30, 12, 8, 8, P::Tapered, 0, 60, -82, 17, N::Glazed, 56, 20, 40, 11, kMetal, kMetal,
-             S::Plain, M::Star, false, 0, {{24, 26, -16, 12, true, 12}, {52, 24, -16, 12, true, 12}},
-             {{22, 0, 5, 4.5}, {53, 0, 4, 4}}};
+  // columns as for the fighters, engines added from their wing stations below
+
+  TPlane c47{"C47", 197, 190, 28, 10, 8, 18, P::Tapered, 0, 45, -83, 19, N::Solid, 58, 17, 36, 6, kOlive, kOlive,
+             S::Plain, M::Star, false, 0, {}, {}};
+  c47.CentreSection = 0.28;
+  c47.TipStart = 0.86;
+  c47.Tail = TTail::Broad;
+  c47.DorsalFin = 16;
+  c47.Canopy = TCanopy::Stepped;
+  c47.Profile = {{0, 0.14}, {0.12, 0.34}, {0.35, 0.78}, {0.55, 1}, {0.8, 1}, {0.92, 0.86}, {0.97, 0.62}, {1, 0.28}};
+  c47.Engines = {WingEngine(c47, 22, 0.45, -0.1, 10.5, 11.5)};
+  v.push_back(c47);
+
+  TPlane blenheim{"burenimu", 119, 112, 24, 9, 14, 14, P::Tapered, 0, 36, -48, 13, N::Glazed, 36, 13, 27, 10,
+                  kRafGreen, kRafEarth, S::Camo, M::Roundel, false, 0, {}, {{-8, 0, 4, 3.5}}};
+  blenheim.Canopy = TCanopy::Greenhouse;
+  blenheim.Profile = {{0, 0.14}, {0.2, 0.4}, {0.45, 0.85}, {0.6, 1}, {0.8, 1}, {0.9, 0.96}, {0.97, 0.86}, {1, 0.6}};
+  blenheim.Engines = {WingEngine(blenheim, 17, 0.9, 0, 10, 10.5)};
+  v.push_back(blenheim);
+
+  TPlane b17{"b17", 221, 208, 39, 15, 20, 14, P::Tapered, 0, 72, -78, 17, N::Glazed, 88, 30, 42, 9, kOlive,
+             kNeutralGrey, S::Plain, M::Star, false, 0, {}, {{30, 0, 4.5, 4.5}, {-76, 0, 3, 2.5}}};
+  b17.Tail = TTail::Broad;
+  b17.DorsalFin = 42;
+  b17.Canopy = TCanopy::Stepped;
+  b17.Profile = {{0, 0.2}, {0.1, 0.32}, {0.3, 0.62}, {0.5, 0.92}, {0.62, 1}, {0.8, 1}, {0.9, 0.9}, {0.96, 0.7}, {1, 0.38}};
+  b17.Engines = {WingEngine(b17, 26, 0.38, 0.08, 10.5, 11.5), WingEngine(b17, 50, 0.4, -0.15, 10, 11.5)};
+  v.push_back(b17);
+
+  TPlane b24{"b24", 247, 232, 30, 12, 8, 8, P::Tapered, 0, 60, -82, 19, N::Solid, 56, 20, 40, 8, kMetal, kMetal,
+             S::Plain, M::Star, false, 0, {}, {{28, 0, 5, 4.5}, {58, 0, 5, 5}, {-80, 0, 4, 4}}};
   b24.TwinFins = true;
+  b24.Tail = TTail::Straight;
+  b24.Canopy = TCanopy::Stepped;
+  b24.Profile = {{0, 0.32}, {0.08, 0.52}, {0.25, 0.86}, {0.4, 1}, {0.85, 1}, {0.93, 0.95}, {0.98, 0.82}, {1, 0.58}};
+  b24.Engines = {WingEngine(b24, 29, 0.42, 0.38, 10, 12), WingEngine(b24, 56, 0.42, 0.12, 9.5, 12)};
   v.push_back(b24);
-  v.push_back({"donryu", 151, 143, 30, 12, 14, 5, P::Tapered, 0, 50, -65, 15, N::Glazed, 50, 18, 30, 10, kIjaGreen,
-               kIjaGreen, S::Plain, M::Hinomaru, true, 0, {{23, 34, -12, 14, true, 13}}, {{4, 0, 5, 4}}});
-  v.push_back({"kyukyu", 145, 136, 27, 11, 10, 4, P::Tapered, 0, 42, -58, 13, N::Glazed, 46, 16, 22, 9, kAmeiro,
-               kIjaGreen, S::Mottle, M::Hinomaru, true, 0, {{20, 28, -12, 12, true, 12}}, {{0, 0, 4, 3.5}}});
-  v.push_back({"b29", 333, 310, 42, 16, 22, 18, P::Tapered, 0, 100, -117, 21, N::Glazed, 100, 34, 82, 12, kMetal,
-               kMetal, S::Plain, M::Star, false, 0,
-               {{37, 50, -16, 16, true, 18}, {80, 42, -14, 15, true, 18}},
-               {{58, 0, 5, 4.5}, {-30, 0, 5, 4.5}, {-112, 0, 4, 3.5}}});
+
+  TPlane donryu{"donryu", 151, 143, 32, 13, 12, 6, P::Tapered, 0, 50, -65, 16, N::Glazed, 50, 18, 30, 12, kIjaGreen,
+                kIjaBrown, S::Camo, M::Hinomaru, true, 0, {}, {{4, 0, 5, 4}}};
+  donryu.DorsalFin = 10;
+  donryu.TipStart = 0.84;
+  donryu.Canopy = TCanopy::Greenhouse;
+  donryu.Profile = {{0, 0.15}, {0.15, 0.4}, {0.4, 0.85}, {0.6, 1}, {0.85, 0.95}, {0.95, 0.75}, {1, 0.45}};
+  donryu.Engines = {WingEngine(donryu, 24, 0.45, 0.25, 10.5, 12)};
+  v.push_back(donryu);
+
+  TPlane kyukyu{"kyukyu", 145, 136, 26, 10, 10, 3, P::Tapered, 0, 42, -58, 13, N::Glazed, 44, 15, 16, 22, kAmeiro,
+                kIjaGreen, S::Mottle, M::Hinomaru, true, 0, {}, {}};
+  kyukyu.Tail = TTail::Rounded;
+  kyukyu.TipStart = 0.8;
+  kyukyu.Canopy = TCanopy::Greenhouse;
+  kyukyu.Profile = {{0, 0.12}, {0.25, 0.35}, {0.5, 0.75}, {0.65, 1}, {0.82, 1}, {0.93, 0.8}, {1, 0.45}};
+  kyukyu.Engines = {WingEngine(kyukyu, 20, 0.55, 0.45, 10, 11.5)};
+  v.push_back(kyukyu);
+
+  TPlane b29{"b29", 333, 310, 42, 16, 20, 18, P::Tapered, 0, 100, -117, 23, N::Glazed, 100, 34, 0, 0, kMetal, kMetal,
+             S::Plain, M::Star, false, 0, {}, {{58, 0, 5, 4.5}, {-30, 0, 5, 4.5}, {-112, 0, 4, 3.5}}};
+  b29.CentreSection = 0.1;
+  b29.DorsalFin = 50;
+  b29.Profile = {{0, 0.2}, {0.08, 0.45}, {0.2, 0.8}, {0.3, 1}, {0.86, 1}, {0.94, 0.9}, {0.98, 0.66}, {1, 0.3}};
+  b29.Engines = {WingEngine(b29, 35, 0.55, 0.45, 12, 18), WingEngine(b29, 72, 0.55, 0.2, 11.5, 18)};
+  v.push_back(b29);
   return v;
 }
 

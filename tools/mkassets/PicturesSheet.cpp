@@ -14,7 +14,9 @@
 namespace mkassets {
 namespace {
 
-constexpr int kMargin = 8, kLabel = 16, kSheetWidth = 1600, kMaxCell = 340;
+constexpr int kMargin = 8, kLabel = 16, kMaxCell = 340;
+// The sheet grows wider rather than taller than this, so that image tools still open it.
+constexpr int kSheetWidths[] = {1600, 2400, 3200, 4800}, kTallest = 16000;
 
 struct TCell {
   const sc::TArchiveImage* Image;
@@ -38,7 +40,7 @@ std::vector<int> Shown(const sc::TArchiveImage& img) {
   if (IsDebris(img)) return {-1};
   if (n == kTurnFrames) return {0, n / 4, n / 2, 3 * n / 4};
   std::vector<int> v;
-  for (int i = 0; i < std::min(n, 30); ++i) v.push_back(i);
+  for (int i = 0; i < std::min(n, 90); ++i) v.push_back(i);  // every terrain tile and edge piece
   return v;
 }
 
@@ -81,35 +83,41 @@ void WriteContactSheet(const std::string& file, const sc::TImageArchive& archive
     bool First;
   };
   std::vector<TPlaced> placed;
-  double x = kMargin, y = kMargin + kLabel, rowH = 0;
-  for (const auto& img : archive.Images) {
-    std::vector<int> shown = Shown(img);
-    int w = shown[0] < 0 ? img.Picture.Width : PatternW(img), h = shown[0] < 0 ? img.Picture.Height : PatternH(img);
-    double zoom = std::min(2.0, static_cast<double>(kMaxCell) / std::max(w, h));
-    if (w <= 16 && h <= 16) zoom = 4;  // rounds and small tiles, enlarged
-    if (w >= 1000) zoom = 0.12;         // terrain tiles
-    double groupW = shown.size() * (w * zoom + 4);
-    if (x + std::min(groupW, 400.0) > kSheetWidth - kMargin) {
-      x = kMargin;
-      y += rowH + kLabel + kMargin;
-      rowH = 0;
-    }
-    bool first = true;
-    for (int k : shown) {
-      if (x + w * zoom > kSheetWidth - kMargin) {
+  int sheetWidth = 0, height = 0;
+  for (int width : kSheetWidths) {
+    sheetWidth = width;
+    placed.clear();
+    double x = kMargin, y = kMargin + kLabel, rowH = 0;
+    for (const auto& img : archive.Images) {
+      std::vector<int> shown = Shown(img);
+      int w = shown[0] < 0 ? img.Picture.Width : PatternW(img), h = shown[0] < 0 ? img.Picture.Height : PatternH(img);
+      double zoom = std::min(2.0, static_cast<double>(kMaxCell) / std::max(w, h));
+      if (w <= 16 && h <= 16) zoom = 4;  // rounds and small tiles, enlarged
+      if (w >= 1000) zoom = 0.12;         // terrain tiles
+      double groupW = shown.size() * (w * zoom + 4);
+      if (x + std::min(groupW, 400.0) > sheetWidth - kMargin) {
         x = kMargin;
         y += rowH + kLabel + kMargin;
         rowH = 0;
       }
-      placed.push_back({{&img, k, zoom}, x, y, first});
-      first = false;
-      x += w * zoom + 4;
-      rowH = std::max(rowH, h * zoom);
+      bool first = true;
+      for (int k : shown) {
+        if (x + w * zoom > sheetWidth - kMargin) {
+          x = kMargin;
+          y += rowH + kLabel + kMargin;
+          rowH = 0;
+        }
+        placed.push_back({{&img, k, zoom}, x, y, first});
+        first = false;
+        x += w * zoom + 4;
+        rowH = std::max(rowH, h * zoom);
+      }
+      x += 24;
     }
-    x += 24;
+    height = static_cast<int>(y + rowH + kMargin);
+    if (height <= kTallest) break;
   }
-  int height = static_cast<int>(y + rowH + kMargin);
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSheetWidth, height);
+  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetWidth, height);
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.16, 0.17, 0.2);
   cairo_paint(cr);
@@ -149,6 +157,61 @@ void WriteContactSheet(const std::string& file, const sc::TImageArchive& archive
   cairo_destroy(cr);
   cairo_status_t status = cairo_surface_write_to_png(sheet, file.c_str());
   cairo_surface_destroy(sheet);
+  if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file + ": " + cairo_status_to_string(status));
+}
+
+sc::TImageArchive BesideOlder(const sc::TImageArchive& archive, const sc::TImageArchive& older) {
+  // The older archive may carry another palette: its pictures are shown in today's colours.
+  uint8_t lut[256];
+  for (int i = 0; i < 256; ++i) {
+    const auto& e = older.Palette[i];
+    lut[i] = NearestIndex(e.peRed, e.peGreen, e.peBlue);
+  }
+  sc::TImageArchive both;
+  both.Palette = archive.Palette;
+  for (const auto& img : archive.Images) {
+    for (const auto& old : older.Images) {
+      if (old.Name != img.Name) continue;
+      sc::TArchiveImage copy = old;
+      copy.Name = "old " + copy.Name;
+      for (auto& px : copy.Picture.Pixels)
+        if (copy.TransparentIndex < 0 || px != copy.TransparentIndex) px = lut[px];
+      if (copy.TransparentIndex >= 0) {
+        for (auto& px : copy.Picture.Pixels)
+          if (px == copy.TransparentIndex) px = kTransparent;
+        copy.TransparentIndex = kTransparent;
+      }
+      both.Images.push_back(std::move(copy));
+      break;
+    }
+    both.Images.push_back(img);
+  }
+  return both;
+}
+
+void WriteMapView(const std::string& file, const sc::TImageArchive& archive, const uint8_t* terrain, int step) {
+  const sc::TArchiveImage* map = nullptr;
+  for (const auto& img : archive.Images)
+    if (img.Name == "MAP") map = &img;
+  if (!map) throw std::runtime_error("the archive has no MAP");
+  const int tile = PatternW(*map), cols = map->Picture.Width / tile, patterns = Patterns(*map);
+  const int cell = tile / step, size = 30 * cell;
+  cairo_surface_t* view = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size, size);
+  cairo_surface_flush(view);
+  unsigned char* data = cairo_image_surface_get_data(view);
+  int stride = cairo_image_surface_get_stride(view);
+  for (int y = 0; y < size; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < size; ++x) {
+      int code = terrain[(x / cell) * 30 + y / cell] % patterns;
+      int px = (code % cols) * tile + (x % cell) * step, py = (code / cols) * tile + (y % cell) * step;
+      const auto& e = archive.Palette[map->Picture.Pixels[static_cast<size_t>(py) * map->Picture.Width + px]];
+      row[x] = (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+    }
+  }
+  cairo_surface_mark_dirty(view);
+  cairo_status_t status = cairo_surface_write_to_png(view, file.c_str());
+  cairo_surface_destroy(view);
   if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file + ": " + cairo_status_to_string(status));
 }
 

@@ -2,11 +2,13 @@
 // once per tile: equal tiles side by side join without a seam. A small tile's pixel is the
 // same ground averaged over the 100 x 100 block it stands for.
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Draw.h"
 #include "Palette.h"
 #include "Pictures.h"
 #include "TerrainCodes.h"
@@ -14,9 +16,12 @@
 namespace mkassets {
 namespace {
 
-constexpr int kTile = 1500, kSmall = 15, kTilesPerRow = 5;
+// Ten tiles a row keep the big picture within the 16384 pixels an archive picture may span.
+// (Every tile costs the game 2.25 MB and a share of its start-up, so only the kinds of land
+// that fill whole areas have edge pieces.)
+constexpr int kTile = 1500, kSmall = 15, kTilesPerRow = 10;
 constexpr double kPi = 3.14159265358979323846;
-static_assert(terrain::CellCount % kTilesPerRow == 0, "the tile grid must be full");
+static_assert(terrain::CodeCount % kTilesPerRow == 0, "the tile grid must be full");
 
 struct TRgb {
   double r = 0, g = 0, b = 0;
@@ -332,7 +337,10 @@ TLotPlace LotPlace(double v) {
   return {-1, b, lot, v - lo - lot * size, size};
 }
 
+bool TownGivesWay(double x, double y);
+
 TRgb Town(double x, double y) {
+  if (TownGivesWay(x, y)) return Grass(x, y);
   TLotPlace px = LotPlace(x), py = LotPlace(y);
   if (px.street == 2 || py.street == 2) {
     double d = px.street == 2 ? x - 750 : y - 750;
@@ -406,6 +414,72 @@ TRgb Sample(int code, double x, double y) {
   }
 }
 
+// --- edge pieces -------------------------------------------------------------------------
+
+// How far grass reaches into an edge piece from each of its sides, and a lumpy wobble of
+// that line the size of tree crowns and hedges. Both repeat every tile, so pieces side by
+// side continue the same line; at the side itself it is always grass.
+struct TBands {
+  static constexpr double kMin = 60, kReach = 320, kWobble = 96, kRound = 70;
+  double Depth[4][kTile];
+  std::vector<float> Wobble;
+  TBands() : Wobble(static_cast<size_t>(kTile) * kTile) {
+    // Shallower toward the corners: where the next piece along does not give way on the
+    // same side, the step between the two stays short.
+    for (int side = 0; side < 4; ++side)
+      for (int a = 0; a < kTile; ++a) {
+        double corner = 0.3 + 0.7 * Smooth(0, 420, std::min(a + 0.5, kTile - a - 0.5));
+        Depth[side][a] = kMin + kReach * corner * Smooth(0.2, 0.8, Fbm(a + 0.5, 97.0 * (side + 1), 4, 3, 120 + side));
+      }
+    for (int y = 0; y < kTile; ++y)
+      for (int x = 0; x < kTile; ++x)
+        Wobble[static_cast<size_t>(y) * kTile + x] =
+            static_cast<float>(kWobble * (Fbm(x + 0.5, y + 0.5, 16, 4, 130) - 0.5));
+  }
+  // kMin exceeds half the wobble, so the sides themselves are always grass.
+  // Whether the point (x, y) of a piece with grass on `sides` is grass: the grass of the
+  // sides merges softly, so where two sides meet the line turns round the corner.
+  bool Grass(uint8_t sides, double x, double y) const {
+    int ix = std::clamp(static_cast<int>(x), 0, kTile - 1), iy = std::clamp(static_cast<int>(y), 0, kTile - 1);
+    double w = Wobble[static_cast<size_t>(iy) * kTile + ix];
+    double inside[4] = {iy - Depth[0][ix], kTile - 1 - ix - Depth[1][iy], kTile - 1 - iy - Depth[2][ix],
+                        ix - Depth[3][iy]};
+    double sum = 0;
+    for (int side = 0; side < 4; ++side) {
+      if (!(sides & (1 << side))) continue;
+      if (inside[side] + w < -kRound) return true;
+      if (inside[side] < 4 * kRound) sum += std::exp(-inside[side] / kRound);
+    }
+    return sum > 0 && -kRound * std::log(sum) + w < 0;
+  }
+};
+
+const TBands& Bands() {
+  static const TBands bands;
+  return bands;
+}
+
+// A town gives way a whole lot at a time, judged at the lot's middle; its main streets
+// run on through the grass to the edge, where the roads come in.
+bool TownGivesWay(double x, double y) {
+  constexpr uint8_t sides = terrain::SideN | terrain::SideE | terrain::SideS | terrain::SideW;
+  TLotPlace px = LotPlace(x), py = LotPlace(y);
+  if (px.street == 2 || py.street == 2) return false;
+  double cx = px.street < 0 ? x - px.u + px.size / 2 : x, cy = py.street < 0 ? y - py.u + py.size / 2 : y;
+  return Bands().Grass(sides, cx, cy);
+}
+
+bool GivesWayToGrass(int code, double x, double y) {
+  uint8_t sides = terrain::GrassSidesOf(code);
+  return sides && Bands().Grass(sides, x, y);
+}
+
+// The colour of any cell code, edge pieces included.
+TRgb SampleCode(int code, double x, double y) {
+  if (GivesWayToGrass(code, x, y)) return Grass(x, y);
+  return Sample(terrain::GroundOf(code), x, y);
+}
+
 uint8_t Index(TRgb c, double dither = 0) {
   return NearestIndex(static_cast<int>(c.r + dither + 0.5), static_cast<int>(c.g + dither + 0.5),
                       static_cast<int>(c.b + dither + 0.5));
@@ -424,7 +498,7 @@ sc::TArchiveImage TileSet(const char* name, int tile) {
   img.PatternHeight = tile;
   img.TransparentIndex = -1;
   img.Picture.Width = tile * kTilesPerRow;
-  img.Picture.Height = tile * (terrain::CellCount / kTilesPerRow);
+  img.Picture.Height = tile * (terrain::CodeCount / kTilesPerRow);
   img.Picture.Pixels.assign(static_cast<size_t>(img.Picture.Width) * img.Picture.Height, 0);
   return img;
 }
@@ -439,14 +513,14 @@ uint8_t* TileOrigin(sc::TArchiveImage& img, int code, int tile) {
 sc::TArchiveImage SmallTerrainTiles() {
   constexpr int kStep = kTile / kSmall, kSamples = 10;
   sc::TArchiveImage img = TileSet("MAP_small", kSmall);
-  for (int code = 0; code < terrain::CellCount; ++code) {
+  for (int code = 0; code < terrain::CodeCount; ++code) {
     uint8_t* origin = TileOrigin(img, code, kSmall);
     for (int sy = 0; sy < kSmall; ++sy)
       for (int sx = 0; sx < kSmall; ++sx) {
         TRgb sum;
         for (int j = 0; j < kSamples; ++j)
           for (int i = 0; i < kSamples; ++i) {
-            TRgb c = Sample(code, sx * kStep + (i + 0.5) * kStep / kSamples, sy * kStep + (j + 0.5) * kStep / kSamples);
+            TRgb c = SampleCode(code, sx * kStep + (i + 0.5) * kStep / kSamples, sy * kStep + (j + 0.5) * kStep / kSamples);
             sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
           }
         origin[static_cast<size_t>(sy) * img.Picture.Width + sx] = Index(Mul(sum, 1.0 / (kSamples * kSamples)));
@@ -470,7 +544,27 @@ void AddTerrainPictures(TArchiveBuilder& builder) {
       });
     }
   }
-  builder.AddFinal([big] { return std::vector<sc::TArchiveImage>{std::move(*big), SmallTerrainTiles()}; });
+  builder.Add([] {  // the band tables, ready before the edge pieces need them
+    Bands();
+    return std::vector<sc::TArchiveImage>{};
+  });
+  // Edge pieces are cut from the drawn tiles of their type and of grass.
+  builder.AddFinal([big] {
+    std::vector<std::function<void()>> jobs;
+    for (int code = terrain::CellCount; code < terrain::CodeCount; ++code)
+      jobs.push_back([big, code] {
+        const uint8_t* own = TileOrigin(*big, terrain::GroundOf(code), kTile);
+        const uint8_t* grass = TileOrigin(*big, terrain::Grass, kTile);
+        uint8_t* piece = TileOrigin(*big, code, kTile);
+        for (int y = 0; y < kTile; ++y) {
+          size_t row = static_cast<size_t>(y) * big->Picture.Width;
+          for (int x = 0; x < kTile; ++x)
+            piece[row + x] = GivesWayToGrass(code, x + 0.5, y + 0.5) ? grass[row + x] : own[row + x];
+        }
+      });
+    RunParallel(jobs);
+    return std::vector<sc::TArchiveImage>{std::move(*big), SmallTerrainTiles()};
+  });
 }
 
 }  // namespace mkassets

@@ -41,22 +41,37 @@ void UsStar(TPainter& pt, double x, double y, double r, TColour ground) {
 }
 
 // A tank hull from x0 (rear) to x1 (front), tracks along both sides, engine deck behind.
-void TankHull(TPainter& pt, double x0, double x1, double wid, double track, TColour c) {
+// `round` rounds the front corners (a cast hull), `glacis` is the share of the length the
+// sloped front plate takes, shaded as a face turned toward the front.
+void TankHull(TPainter& pt, double x0, double x1, double wid, double track, TColour c, double round = 0,
+              double glacis = 0.12) {
   Tracks(pt, x0, x1, -wid / 2 + track / 2, track);
   Tracks(pt, x0, x1, wid / 2 - track / 2, track);
   double hw = wid / 2 - track * 0.75, len = x1 - x0;
-  pt.Block((x0 + x1) / 2, 0, len - 3, hw * 2, len * 0.06, c);
+  if (round > 0) {  // one rounded casting: the hull is a body, lit like a cylinder across it
+    std::vector<TPt> st = {{x0 + 1.5, hw * 0.96}, {x0 + 3, hw}, {x1 - round, hw}, {x1 - round * 0.4, hw * 0.86},
+                           {x1 - 1.5, hw * 0.55}, {x1 - 0.5, hw * 0.2}};
+    pt.Body(st, c);
+  } else {
+    pt.Block((x0 + x1) / 2, 0, len - 3, hw * 2, len * 0.06, c);
+  }
+  double g = len * glacis;
+  pt.Polygon({{x1 - 1.5 - g, -hw * 0.92}, {x1 - 1.5, -hw * 0.8}, {x1 - 1.5, hw * 0.8}, {x1 - 1.5 - g, hw * 0.92}},
+             pt.Lit(c, 0.55, 0, 0.83), false);
   double deck = len * 0.26;
   pt.Block(x0 + deck / 2 + 3, 0, deck, hw * 1.5, 1.5, Scale(c, 0.92));
   for (double x = x0 + 5; x < x0 + deck + 1; x += 2.6) pt.Line(x, -hw * 0.65, x, hw * 0.65, 0.8, Scale(c, 0.6));
 }
 
 // --- tanks -------------------------------------------------------------------------
+// The turret turns about the picture's centre, so where a tank's turret sits off the
+// middle of its hull, the hull is drawn shifted instead.
 
-void StuartBody(TPainter& pt) {
-  TankHull(pt, -36, 33, 34, 8, kOliveDrab);
+void StuartBody(TPainter& pt) {  // short, high hull; narrow tracks; sponsons over the tracks in front
+  TankHull(pt, -34, 32, 38, 7, kOliveDrab, 0, 0.18);
+  for (double y : {-13.0, 13.0}) pt.Block(20, y, 16, 8, 2, Scale(kOliveDrab, 1.06));  // sponsons
   UsStar(pt, -22, 0, 6, Scale(kOliveDrab, 0.92));
-  pt.Bar(24, 9, 30, 9, 1.6, kGunMetal);  // bow machine gun
+  pt.Bar(24, 9, 33, 9, 1.6, kGunMetal);  // bow machine gun
 }
 void StuartTurret(TPainter& pt) {
   pt.Bar(8, 0, 19.5, 0, 2.8, kGunMetal);
@@ -66,41 +81,49 @@ void StuartTurret(TPainter& pt) {
   pt.Dome(-4, -4, 4, 4, Scale(kOliveDrab, 1.05));     // cupola
 }
 
-void ChihaBody(TPainter& pt) {
-  TankHull(pt, -47, 43, 38, 8, kKhaki);
-  pt.Polygon({{-18, -11}, {6, -12}, {14, 8}, {-10, 12}}, kJpGreen, false);
-  pt.Polygon({{18, -10}, {34, -9}, {36, 5}, {24, 10}}, kJpBrown, false);
-  pt.Polygon({{-40, 2}, {-28, -6}, {-24, 9}}, kJpBrown, false);
-  pt.Rect(-44, -11, 3, 22, Rgb(210, 180, 40), false);  // identification band
-  pt.Bar(34, -9, 41, -9, 1.6, kGunMetal);              // hull machine gun
+constexpr double kChihaHullY = -6;  // the turret sits on the right of the hull
+void ChihaBody(TPainter& pt) {  // long narrow hull, riveted superstructure, bell-crank suspension
+  pt.Push(0, kChihaHullY);
+  TankHull(pt, -47, 45, 34, 7, kKhaki, 0, 0.1);
+  pt.Polygon({{-18, -9}, {6, -10}, {14, 7}, {-10, 10}}, kJpGreen, false);
+  pt.Polygon({{18, -8}, {34, -7}, {36, 5}, {24, 8}}, kJpBrown, false);
+  pt.Polygon({{-40, 2}, {-28, -5}, {-24, 8}}, kJpBrown, false);
+  for (double x = -36; x < 36; x += 6) pt.Disc(x, -11.5, 0.6, Scale(kKhaki, 0.6));  // rivet row
+  pt.Block(-30, 8, 12, 5, 1.2, kGunMetal);  // exhaust and muffler on the right rear
+  pt.Pop();
+  pt.Bar(34, -9, 41, -9, 1.6, kGunMetal);   // hull machine gun
 }
 void ChihaTurret(TPainter& pt) {
   pt.Bar(6, 0, 15.5, 0, 3.6, kGunMetal);
   pt.Dome(0, 0, 11, 10.5, kKhaki);
   pt.Polygon({{-6, -6}, {3, -8}, {5, 1}, {-2, 4}}, kJpGreen, false);
   pt.Bar(1, 8, 7, 8, 1.8, kGunMetal);  // the turret machine gun
+  pt.Ellipse(-1, 0, 10.6, 10.1, kWhite, false);
+  pt.Dome(-1, 0, 9.6, 9.1, kKhaki);  // the white band round the turret over it
   pt.Disc(-5, 0, 2.6, Scale(kKhaki, 0.7), true);
 }
 
-void ShermanBody(TPainter& pt) {
-  TankHull(pt, -59, 57, 50, 10, kOliveDrab);
+void ShermanBody(TPainter& pt) {  // cast hull with a rounded nose, turret a little forward
+  TankHull(pt, -62, 50, 52, 10, kOliveDrab, 16, 0.1);
   pt.Bar(42, 13, 52, 13, 2, kGunMetal);  // bow machine gun
-  UsStar(pt, -40, 0, 9, Scale(kOliveDrab, 0.92));
+  UsStar(pt, -42, 0, 9, Scale(kOliveDrab, 0.92));
+  for (double y : {-12.0, 12.0}) pt.Dome(30, y, 5, 4, Scale(kOliveDrab, 1.08));  // driver's hoods
 }
 void ShermanTurret(TPainter& pt) {
   pt.Bar(14, 0, 52, 0, 4.6, kGunMetal);
   pt.Bar(50, 0, 52, 0, 5.6, kGunMetal);
-  pt.Dome(-2, 0, 22, 20, kOliveDrab);
+  pt.Dome(-4, 0, 24, 21, kOliveDrab);  // the cast turret with its bustle
   pt.Block(17, 0, 7, 16, 2, Scale(kOliveDrab, 0.92));  // mantlet
   pt.Bar(9, 12, 16, 12, 2.2, kGunMetal);               // coaxial machine gun
-  pt.Disc(-9, -8, 4, Scale(kOliveDrab, 0.7), true);
-  pt.Disc(-9, 8, 3.4, Scale(kOliveDrab, 0.7), true);
+  pt.Disc(-11, -8, 4, Scale(kOliveDrab, 0.7), true);
+  pt.Disc(-11, 8, 3.4, Scale(kOliveDrab, 0.7), true);
 }
 
-void T34Body(TPainter& pt) {
-  TankHull(pt, -58, 57, 58, 11, kSovietGreen);
-  pt.Bar(44, 12, 53, 12, 2, kGunMetal);  // bow machine gun
-  for (double y : {-12.0, 12.0}) pt.Disc(-50, y, 4.5, Scale(kSovietGreen, 0.75), true);  // fuel drums
+void T34Body(TPainter& pt) {  // turret far forward, so the hull runs back; wide tracks, long glacis
+  TankHull(pt, -64, 40, 62, 14, kSovietGreen, 0, 0.24);
+  pt.Bar(30, 12, 41, 12, 2, kGunMetal);  // bow machine gun
+  for (double y : {-20.0, 20.0}) pt.Block(-40, y, 16, 5, 1.5, Scale(kSovietGreen, 0.8));  // fuel tanks on the fenders
+  for (double y : {-9.0, 9.0}) pt.Bar(-64, y, -58, y, 3, kGunMetal);                       // exhausts
 }
 void T34Turret(TPainter& pt) {
   pt.Bar(20, 0, 63, 0, 4.6, kGunMetal);
@@ -145,9 +168,14 @@ void M16Turret(TPainter& pt) {
   pt.Dome(-6, 0, 4, 4, kSteel);  // gunner's seat
 }
 
+// Bonnet between its two front mudguards, then the cab with its windscreen.
 void Cab(TPainter& pt, double front, double len, double wid, TColour c) {
-  double bonnet = len * 0.14, cab = len * 0.13;
-  pt.Block(front - bonnet / 2, 0, bonnet, wid * 0.66, 2, c);
+  double bonnet = len * 0.15, cab = len * 0.13, guard = wid * 0.2;
+  for (double side : {-1.0, 1.0})
+    pt.Dome(front - bonnet * 0.5, side * (wid / 2 - guard / 2), bonnet * 0.55, guard / 2, Scale(c, 0.8));
+  pt.Block(front - bonnet / 2, 0, bonnet, wid * 0.56, 2, c);
+  pt.Line(front - bonnet + 1.5, 0, front - 1, 0, 0.5, Scale(c, 0.7));  // the bonnet's hinge
+  pt.Rect(front - 1.6, -wid * 0.2, 1.2, wid * 0.4, Scale(c, 0.55), false);  // radiator grille
   pt.Block(front - bonnet - cab / 2, 0, cab, wid, 2, Scale(c, 1.05));
   pt.Rect(front - bonnet - 1.2, -wid / 2 + 2, 1.4, wid - 4, kGlass, false);
 }
@@ -158,10 +186,22 @@ void Tilt(TPainter& pt, double x0, double x1, double wid, TColour c) {
   for (double x = x0 + 6; x < x1 - 3; x += 8) pt.Line(x, -wid / 2 + 1.5, x, wid / 2 - 1.5, 0.8, Scale(c, 0.75));
 }
 
+// An open bed of planks with its drop sides, and what it carries: crates and sacks.
+void OpenBed(TPainter& pt, double x0, double x1, double wid, TColour wood) {
+  pt.Block((x0 + x1) / 2, 0, x1 - x0, wid, 1.5, Scale(wood, 0.8));
+  pt.Rect(x0 + 1.5, -wid / 2 + 1.5, x1 - x0 - 3, wid - 3, wood, false);
+  for (double y = -wid / 2 + 4; y < wid / 2 - 2; y += 3.2) pt.Line(x0 + 1.5, y, x1 - 1.5, y, 0.5, Scale(wood, 0.7));
+  pt.Block(x0 + (x1 - x0) * 0.3, -wid * 0.18, 8, 7, 1, Rgb(128, 104, 66));  // crates
+  pt.Block(x0 + (x1 - x0) * 0.3, wid * 0.2, 8, 7, 1, Rgb(118, 96, 60));
+  for (double f : {0.62, 0.78}) pt.Dome(x0 + (x1 - x0) * f, 0, 4, wid * 0.3, Rgb(168, 150, 110));  // sacks
+}
+
+// Tyres showing beside the body; the rear axles carry twin wheels, a little wider.
 void LorryWheels(TPainter& pt, double len, double wid, int axles) {
   for (int a = 0; a < axles; ++a) {
     double x = a == 0 ? len / 2 - len * 0.17 : -len / 2 + len * (0.1 + 0.14 * (a - 1));
-    for (double y : {-wid / 2 + 1.5, wid / 2 - 1.5}) Wheel(pt, x, y, len * 0.1, wid * 0.16);
+    double out = a == 0 ? 0.5 : 1.2;
+    for (double y : {-wid / 2 + 1.5 - out, wid / 2 - 1.5 + out}) Wheel(pt, x, y, len * 0.11, wid * 0.18);
   }
 }
 
@@ -171,8 +211,18 @@ void Lorry(TPainter& pt, double len, double wid, TColour c, TColour tilt, int ax
   Tilt(pt, -len / 2, len / 2 - len * 0.29, wid, tilt);
 }
 
-void TruckBody(TPainter& pt) { Lorry(pt, 80, 26, kOliveDrab, kCanvas, 3); }
-void JpLorryBody(TPainter& pt) { Lorry(pt, 64, 23, kKhaki, Rgb(120, 110, 70), 3); }
+void TruckBody(TPainter& pt) {  // the six-wheeled cargo truck: tilt, spare wheel behind the cab, star on the bonnet
+  Lorry(pt, 80, 26, kOliveDrab, kCanvas, 3);
+  pt.Disc(80 / 2.0 - 80 * 0.29 - 1.5, 0, 4.2, kBlack);
+  pt.Disc(80 / 2.0 - 80 * 0.29 - 1.5, 0, 1.6, kGunMetal);
+  UsStar(pt, 34, 0, 3.6, kOliveDrab);
+}
+void JpLorryBody(TPainter& pt) {  // an army lorry with an open wooden bed
+  const double len = 64, wid = 23;
+  LorryWheels(pt, len, wid, 3);
+  Cab(pt, len / 2, len, wid - 2, kKhaki);
+  OpenBed(pt, -len / 2, len / 2 - len * 0.29, wid, Rgb(132, 106, 68));
+}
 void SmallLorryBody(TPainter& pt) {
   Lorry(pt, 58, 26, kOliveDrab, Scale(kOliveDrab, 0.85), 2);
   UsStar(pt, -12, 0, 5, Scale(kOliveDrab, 0.85));
@@ -278,37 +328,84 @@ void TwentyFivePounderBody(TPainter& pt) {
 
 // --- ship --------------------------------------------------------------------------
 
+// A 5-inch gunhouse: closed, its face rounded, the barrel out of the face.
 void GunMount(TPainter& pt, double x, double dir) {
-  pt.Bar(x, 0, x + dir * 13, 0, 1.8, kGunMetal);
-  pt.Dome(x, 0, 6, 5, kHullGrey);
+  pt.Bar(x + dir * 4, 0, x + dir * 15, 0, 1.8, kGunMetal);
+  pt.Push(x, 0, dir > 0 ? 0 : 180);
+  pt.Polygon({{-5, -5}, {2, -5.5}, {5.5, -3}, {6, 0}, {5.5, 3}, {2, 5.5}, {-5, 5}}, kHullGrey);
+  pt.Polygon({{-4, -4}, {2, -4.5}, {4.5, -2.5}, {4.5, 2.5}, {2, 4.5}, {-4, 4}}, pt.Lit(kHullGrey, 0.2, 0, 1), false);
+  pt.Rect(-4.5, -1, 2, 2, Scale(kHullGrey, 0.6), false);  // the hatch at its back
+  pt.Pop();
+}
+
+// A twin 40-mm mount in its round tub.
+void BoforsTub(TPainter& pt, double x, double y, double dir) {
+  pt.Disc(x, y, 4.6, Scale(kHullGrey, 0.85), true);
+  for (double dy : {-1.3, 1.3}) pt.Bar(x, y + dy, x + dir * 8, y + dy, 0.9, kGunMetal);
+  pt.Disc(x, y, 2.2, kSteel);
+}
+
+// The wake: the bow wave running back in two arms, the wash along the sides and the churned
+// water behind the stern, as broken foam.
+void Wake(TPainter& pt, double bow, double stern, double beam) {
+  const TColour foam = Rgb(214, 228, 232), spray = Rgb(170, 196, 210);
+  for (double side : {-1.0, 1.0}) {
+    for (int k = 0; k < 22; ++k) {  // the arm of the bow wave, 19 degrees off the course
+      double t0 = k / 22.0, t1 = (k + 0.6) / 22.0;
+      double x0 = bow - 8 - t0 * (bow - stern), x1 = bow - 8 - t1 * (bow - stern);
+      double y0 = beam + t0 * (bow - stern) * 0.25, y1 = beam + t1 * (bow - stern) * 0.25;
+      pt.Line(x0, side * y0, x1, side * y1, 2.4 - 1.6 * t0, Mix(foam, spray, t0));
+    }
+    pt.Line(bow - 4, side * (beam * 0.4), bow - 40, side * (beam + 1.5), 2.2, foam);  // spray at the stem
+    for (double x = bow - 50; x > stern + 10; x -= 14)  // the wash along the side
+      pt.Line(x, side * (beam + 1.6), x - 8, side * (beam + 2.2), 1.2, spray);
+  }
+  for (int k = 0; k < 5; ++k)  // churned water under the stern
+    pt.Ellipse(stern - 1 - k * 1.6, (k % 2 ? 1 : -1) * k * 1.2, 4 + k, beam * 0.7 + k * 1.5, Mix(foam, spray, k / 5.0),
+               false);
 }
 
 void FletcherShip(TPainter& pt) {
   const double l = 153, w = 16;
-  std::vector<TPt> hull = {{l, 0}, {l - 40, -w}, {-l + 14, -w}, {-l, -w * 0.6}, {-l, w * 0.6}, {-l + 14, w},
-                           {l - 40, w}};
+  Wake(pt, l, -l, w);
+  std::vector<TPt> hull = {{l, 0}, {l - 20, -w * 0.7}, {l - 52, -w}, {-l + 14, -w}, {-l + 3, -w * 0.8}, {-l, -w * 0.5},
+                           {-l, w * 0.5}, {-l + 3, w * 0.8}, {-l + 14, w}, {l - 52, w}, {l - 20, w * 0.7}};
   pt.Polygon(hull, Scale(kHullGrey, 0.7));
   std::vector<TPt> deck;
   for (const auto& q : hull) deck.push_back({q.x * 0.985, q.y * 0.86});
   pt.Polygon(deck, kDeck, false);
   pt.Line(l - 40, 0, l - 5, 0, 0.6, Scale(kDeck, 0.75));  // anchor chain line on the foredeck
+  for (double y : {-5.0, 5.0}) pt.Disc(l - 28, y, 1.2, kBlack);  // hawse pipes
   GunMount(pt, 108, 1);
   GunMount(pt, 90, 1);
-  pt.Block(66, 0, 26, 20, 2.5, kHullGrey);  // bridge
-  pt.Rect(78, -8, 2, 16, kGlass, false);
-  pt.Disc(58, 0, 3, kSteel);                // mast
-  for (double x : {38.0, 6.0}) {            // funnels
-    pt.Dome(x, 0, 8, 6, kHullGrey);
-    pt.Ellipse(x + 1, 0, 5, 3.6, kBlack, false);
+  // Bridge: the deckhouse, the enclosed bridge over it and the gun director on top.
+  pt.Block(68, 0, 30, 22, 2.5, Scale(kHullGrey, 0.95));
+  pt.Block(72, 0, 18, 18, 2.5, kHullGrey);
+  pt.Rect(80, -8, 1.6, 16, kGlass, false);
+  pt.Dome(66, 0, 5, 5, Scale(kHullGrey, 1.1));
+  pt.Bar(64, 0, 71, 0, 1.2, kGunMetal);  // its rangefinder arms
+  pt.Line(57, -12, 57, 12, 0.8, kSteel);  // the mast's yard
+  pt.Disc(57, 0, 2.2, kSteel);
+  for (double y : {-11.0, 11.0}) BoforsTub(pt, 50, y, 1);
+  for (double x : {38.0, 8.0}) {  // funnels with their caps
+    pt.Block(x, 0, 17, 12, 4, kHullGrey);
+    pt.Ellipse(x + 0.5, 0, 6.2, 4.2, Scale(kHullGrey, 1.12), false);
+    pt.Ellipse(x + 1, 0, 4.6, 3, kBlack, false);
   }
-  pt.Block(22, 0, 18, 7, 1.5, kSteel);      // torpedo tubes
-  pt.Block(-12, 0, 18, 7, 1.5, kSteel);
-  pt.Block(-34, 0, 16, 14, 2, kHullGrey);   // after deckhouse
-  for (double y : {-9.0, 9.0}) pt.Dome(-34, y, 3, 3, kSteel);  // light anti-aircraft guns
-  GunMount(pt, -60, -1);
-  GunMount(pt, -84, -1);
-  GunMount(pt, -108, -1);
-  for (double y : {-6.0, 6.0}) pt.Block(-140, y, 10, 4, 1, kSteel);  // depth-charge racks
+  for (double x : {22.0, -14.0}) {  // quintuple torpedo tubes on their turntables
+    pt.Disc(x, 0, 5.5, Scale(kDeck, 0.85));
+    pt.Block(x, 0, 20, 7.5, 1.5, kSteel);
+    for (double y = -2.8; y <= 2.9; y += 1.4) pt.Line(x - 9, y, x + 10, y, 0.5, Scale(kSteel, 0.7));
+  }
+  pt.Block(-36, 0, 18, 16, 2, kHullGrey);  // after deckhouse
+  for (double y : {-10.0, 10.0}) BoforsTub(pt, -36, y, -1);
+  for (double y : {-12.5, 12.5})
+    for (double x : {26.0, -4.0, -60.0}) pt.Dome(x, y, 1.8, 1.8, kSteel);  // 20-mm guns along the rail
+  GunMount(pt, -62, -1);
+  GunMount(pt, -86, -1);
+  GunMount(pt, -110, -1);
+  for (double y : {-6.0, 6.0}) pt.Block(-140, y, 12, 4, 1, kSteel);  // depth-charge racks
+  for (double y : {-11.0, 11.0}) pt.Disc(-128, y, 2, kGunMetal);    // K-gun throwers
 }
 
 // --- buildings ---------------------------------------------------------------------
@@ -328,12 +425,18 @@ void TentBuilding(TPainter& pt) {
   pt.Line(-25, 0, 25, 0, 1.2, Rgb(110, 96, 60));
 }
 
+// Drums on a pallet: steel in service colours, each with its rolling hoop and bung.
 void FuelDump(TPainter& pt) {
-  const TColour drums[] = {kRust, kOliveDrab, Rgb(60, 80, 110), Rgb(150, 60, 40)};
+  pt.Rect(-15, -13, 31, 26, Rgb(104, 84, 56), false);  // the pallet's boards
+  for (double y = -11; y < 13; y += 4.2) pt.Line(-15, y, 16, y, 0.6, Rgb(80, 64, 44));
+  const TColour drums[] = {Rgb(92, 96, 60), Rgb(96, 100, 96), Rgb(110, 72, 46), Rgb(92, 96, 60)};
   const TPt at[] = {{-10, -8.5}, {-1, -8.5}, {8, -8.5}, {-6, 0}, {3, 0}, {12, 0}, {-10, 8.5}, {-1, 8.5}};
   for (int i = 0; i < 8; ++i) {
-    pt.Dome(at[i].x, at[i].y, 4.2, 4.2, drums[(i * 3) % 4]);
-    pt.Ellipse(at[i].x - 1, at[i].y - 1, 1, 1, kBlack, false);  // filler cap
+    TColour c = drums[(i * 3) % 4];
+    pt.Dome(at[i].x, at[i].y, 4.2, 4.2, c);
+    pt.Ellipse(at[i].x, at[i].y, 3, 3, Scale(c, 0.8), false);  // the top's rim
+    pt.Dome(at[i].x, at[i].y, 2.7, 2.7, c);
+    pt.Disc(at[i].x + 1.6, at[i].y - 1.2, 0.8, kBlack);  // bung
   }
 }
 
@@ -393,6 +496,101 @@ void WarehouseBuilding(TPainter& pt) {
   pt.Block(-56, 40, 10, 6, 1, kOliveDrab);
 }
 
+// --- what buildings leave ----------------------------------------------------------------
+
+// The same pseudo-random numbers for a piece in every run.
+double PieceRandom(int piece, int k) {
+  uint32_t h = static_cast<uint32_t>(piece) * 2654435761u + static_cast<uint32_t>(k) * 40503u + 17u;
+  h = (h ^ (h >> 15)) * 2246822519u;
+  return ((h ^ (h >> 13)) & 0xFFFF) / 65535.0;
+}
+
+// A ragged scrap: a polygon round the middle with its corners pulled in and out.
+std::vector<TPt> Scrap(int piece, double rx, double ry, int corners) {
+  std::vector<TPt> pts;
+  double turn = PieceRandom(piece, 1) * 2 * kPi;
+  for (int k = 0; k < corners; ++k) {
+    double a = turn + 2 * kPi * k / corners, r = 0.55 + 0.45 * PieceRandom(piece, 10 + k);
+    pts.push_back({rx * r * std::cos(a), ry * r * std::sin(a)});
+  }
+  return pts;
+}
+
+// Burnt edges: the scrap once more, smaller, so a dark rim remains.
+void ScorchedScrap(TPainter& pt, int piece, double rx, double ry, TColour c) {
+  pt.Polygon(Scrap(piece, rx, ry, 7), Scale(c, 0.35), false);
+  std::vector<TPt> inner = Scrap(piece, rx * 0.8, ry * 0.8, 7);
+  pt.Polygon(inner, c, false);
+}
+
+// A tent comes down as torn canvas and its poles, some with guy rope still on.
+void TentScrap(TPainter& pt, int i, double size) {
+  double r = size / 2;
+  if (i % 3 == 1) {
+    double a = PieceRandom(i, 2) * kPi, l = r * 0.9;
+    pt.Bar(-l * std::cos(a), -l * std::sin(a), l * std::cos(a), l * std::sin(a), 1.6, Rgb(112, 88, 56));
+    pt.Line(l * 0.6 * std::cos(a), l * 0.6 * std::sin(a), l * 0.2, l * 0.8, 0.5, Rgb(90, 80, 60));
+    return;
+  }
+  ScorchedScrap(pt, i, r, r * 0.8, Mix(Rgb(140, 128, 84), Rgb(120, 110, 70), PieceRandom(i, 3)));
+  pt.Line(-r * 0.5, r * 0.1, r * 0.5, -r * 0.1, 0.6, Rgb(110, 96, 60));  // a seam of the canvas
+}
+
+// Rubble of a building: broken masonry in its colours, a beam or a bent roof sheet on top.
+void Rubble(TPainter& pt, int i, double size, TColour wall, TColour roof, bool sheets) {
+  double r = size / 2;
+  pt.Polygon(Scrap(i, r, r * 0.85, 8), Rgb(70, 62, 54), false);  // dust and ash
+  for (int k = 0; k < 4; ++k) {
+    double x = (PieceRandom(i, 20 + k) - 0.5) * r, y = (PieceRandom(i, 30 + k) - 0.5) * r;
+    double s = r * (0.3 + 0.25 * PieceRandom(i, 40 + k));
+    pt.Push(x, y, PieceRandom(i, 50 + k) * 90);
+    pt.Block(0, 0, s, s * 0.7, s * 0.15, k % 2 ? wall : Scale(wall, 0.75));
+    pt.Pop();
+  }
+  pt.Push(0, 0, PieceRandom(i, 4) * 180);
+  if (sheets) {  // a roof sheet, ribbed, lifted toward the light
+    pt.Polygon({{-r * 0.7, -r * 0.3}, {r * 0.6, -r * 0.4}, {r * 0.7, r * 0.2}, {-r * 0.5, r * 0.35}},
+               pt.Lit(roof, -0.2, -0.3, 0.93));
+    for (double x = -r * 0.5; x < r * 0.6; x += 2.5) pt.Line(x, -r * 0.3, x, r * 0.25, 0.4, Scale(roof, 0.7));
+  } else if (i % 2) {
+    pt.Bar(-r * 0.8, 0, r * 0.8, 0, 2, Rgb(76, 58, 40));  // a charred beam
+  }
+  pt.Pop();
+}
+
+void FactoryScrap(TPainter& pt, int i, double size) { Rubble(pt, i, size, Rgb(150, 76, 52), kIron, i % 3 == 0); }
+void WarehouseScrap(TPainter& pt, int i, double size) { Rubble(pt, i, size, Rgb(120, 112, 100), kIron, i % 2); }
+void BunkerScrap(TPainter& pt, int i, double size) { Rubble(pt, i, size, kConcrete, kSteel, false); }
+
+// Torn, curved plates of a tank's shell in the dark stain of its oil.
+void OilTankScrap(TPainter& pt, int i, double size) {
+  double r = size / 2;
+  pt.Polygon(Scrap(i, r, r * 0.9, 9), Rgb(30, 28, 26), false);
+  if (i % 2) return;
+  double a = PieceRandom(i, 5) * 2 * kPi;
+  cairo_t* cr = pt.Cr();
+  TColour plate = pt.Lit(Rgb(176, 178, 172), std::cos(a), std::sin(a), 0.6);
+  cairo_set_source_rgb(cr, plate.r, plate.g, plate.b);
+  cairo_set_line_width(cr, r * 0.35);
+  cairo_new_path(cr);
+  cairo_arc(cr, -r * 0.6 * std::cos(a), -r * 0.6 * std::sin(a), r, a - 0.6, a + 0.6);
+  cairo_stroke(cr);
+}
+
+// Drums burst and blackened, some knocked over.
+void FuelScrap(TPainter& pt, int i, double size) {
+  double r = size / 2;
+  TColour drum = i % 2 ? kRust : kOliveDrab;
+  if (i % 3 == 0) {
+    pt.Push(0, 0, PieceRandom(i, 6) * 180);
+    pt.Body({{-r * 0.8, r * 0.45}, {r * 0.8, r * 0.45}}, drum);  // on its side
+    pt.Pop();
+  } else {
+    pt.Dome(0, 0, r * 0.55, r * 0.5, drum);
+    pt.Ellipse(r * 0.1, -r * 0.1, r * 0.25, r * 0.18, kBlack, false);  // burst open
+  }
+}
+
 // --- the list ------------------------------------------------------------------------
 
 struct TUnitPicture {
@@ -403,6 +601,8 @@ struct TUnitPicture {
   int DebrisPiece;                    // 0: no debris picture
   void (*Turret)(TPainter&) = nullptr;  // the turret's model, named and placed by the unit type table
   double Zoom = 1;                    // the model drawn this much larger
+  TScrapModel Wreck = nullptr;        // debris showing wreckage of this scrap size, not the body's paint
+  double ScrapSize = 0;
 };
 
 const sc::TUnitTypeRow& TypeRow(const std::string& body) {
@@ -430,12 +630,12 @@ std::vector<TUnitPicture> Units() {
       {"AAGun", 64, 64, true, AaGunBody, 16},
       {"155mm", 121, 121, true, LongTomBody, 22},
       {"25pound", 101, 101, true, TwentyFivePounderBody, 20},
-      {"tent", 90, 62, false, TentBuilding, 20, nullptr, 1.4},
-      {"Fuelcan", 56, 48, false, FuelDump, 14, nullptr, 1.4},
-      {"Bunker", 80, 80, false, BunkerBuilding, 20, nullptr, 1.25},
-      {"oiltank", 100, 100, false, OilTankBuilding, 25, nullptr, 1.3},
-      {"factory", 280, 210, false, FactoryBuilding, 40, nullptr, 1.4},
-      {"warhouse", 210, 134, false, WarehouseBuilding, 30, nullptr, 1.4},
+      {"tent", 90, 62, false, TentBuilding, 20, nullptr, 1.4, TentScrap, 14},
+      {"Fuelcan", 56, 48, false, FuelDump, 14, nullptr, 1.4, FuelScrap, 9},
+      {"Bunker", 80, 80, false, BunkerBuilding, 20, nullptr, 1.25, BunkerScrap, 14},
+      {"oiltank", 100, 100, false, OilTankBuilding, 25, nullptr, 1.3, OilTankScrap, 16},
+      {"factory", 280, 210, false, FactoryBuilding, 40, nullptr, 1.4, FactoryScrap, 18},
+      {"warhouse", 210, 134, false, WarehouseBuilding, 30, nullptr, 1.4, WarehouseScrap, 16},
   };
 }
 
@@ -453,7 +653,9 @@ void AddUnitPictures(TArchiveBuilder& builder) {
         out.push_back(RotationStrip(u.Name, u.Width, kTurnFrames, kTurnFramesPerRow, model));
       else
         out.push_back(Still(u.Name, u.Width, u.Height, model));
-      if (u.DebrisPiece > 0) out.push_back(DebrisPieces(out.front(), u.DebrisPiece));
+      if (u.DebrisPiece > 0)
+        out.push_back(u.Wreck ? WreckDebrisPieces(out.front(), u.DebrisPiece, u.ScrapSize, u.Wreck)
+                              : DebrisPieces(out.front(), u.DebrisPiece));
       if (u.Turret) {
         const sc::TUnitTypeRow& row = TypeRow(u.Name);
         int w = u.Width - 2 * row.TurretOffsetX, h = u.Height - 2 * row.TurretOffsetY;

@@ -1,6 +1,8 @@
 #include "MapGrid.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "mkassets/TerrainCodes.h"
@@ -146,6 +148,25 @@ std::vector<TGridError> ReadMapGrid(const std::string& text, uint8_t (&terrain)[
     }
   }
   return errors;
+}
+
+void PickEdgePieces(uint8_t (&terrain)[sc::TerrainSize * sc::TerrainSize]) {
+  constexpr int size = sc::TerrainSize;
+  uint8_t plain[size * size];
+  std::copy(std::begin(terrain), std::end(terrain), plain);
+  auto at = [&](int x, int y) { return plain[((x + size) % size) * size + (y + size) % size]; };
+  for (int x = 0; x < size; ++x)
+    for (int y = 0; y < size; ++y) {
+      uint8_t code = at(x, y);
+      int type = EdgedIndex(code);
+      if (type < 0) continue;
+      uint8_t sides = 0;
+      if (at(x, y - 1) != code) sides |= SideN;
+      if (at(x + 1, y) != code) sides |= SideE;
+      if (at(x, y + 1) != code) sides |= SideS;
+      if (at(x - 1, y) != code) sides |= SideW;
+      if (sides) terrain[x * size + y] = EdgedCode(type, sides);
+    }
 }
 
 }  // namespace mkdata

@@ -20,4 +20,8 @@ struct TGridError {
 // rivers, roads into roads or towns. Any error leaves the grid unusable.
 std::vector<TGridError> ReadMapGrid(const std::string& text, uint8_t (&terrain)[sc::TerrainSize * sc::TerrainSize]);
 
+// Replaces each cell of a type with edge pieces by the piece whose grass sides face the
+// neighbours of other ground. The map repeats, so the cells on the rim look across it.
+void PickEdgePieces(uint8_t (&terrain)[sc::TerrainSize * sc::TerrainSize]);
+
 }  // namespace mkdata

@@ -71,6 +71,7 @@ bool BuildMaps(const fs::path& data, const fs::path& game, int& written) {
       ok = false;
       continue;
     }
+    mkdata::PickEdgePieces(record->Terrain);
     sc::WriteMissionFile(*record, (game / source.stem()).string() + ".map");
     ++written;
     grids.emplace_back(source, std::move(record));
