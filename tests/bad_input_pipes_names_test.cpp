@@ -13,10 +13,11 @@
 #include "shell/Logs.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
-#include "support/World.h"
+#include "support/Menus.h"
 #include "world/TextSprites.h"
 
 using namespace sc;
+using sc::test::Occurrences;
 using sc::test::Quoted;
 using sc::test::ReadFile;
 using sc::test::TempFolder;
@@ -37,24 +38,9 @@ struct TWatchdog {
   ~TWatchdog() { ::alarm(0); }
 };
 
-int32_t Occurrences(const std::string& text, const std::string& part) {
-  int32_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
-class PipeAndNameTest : public sc::test::WorldFixture {
+class PipeAndNameTest : public sc::test::MenuFixture {
 protected:
-  PipeAndNameTest() {
-    fs::copy_file(kGame + "example.mis", folder / "example.mis");
-    SetMessageBoxHook([this](const std::string& text, const std::string&, int32_t) {
-      messages.push_back(text);
-      return idOK;
-    });
-    form->MouseX = 320;
-    form->MouseY = 300;
-  }
-  ~PipeAndNameTest() override { SetMessageBoxHook(nullptr); }
   // Flies a mission file, wins it at once and runs the frame that ends it.
   void WinAndEnd(const std::string& mission) {
     form->ReturnScene = SceneSingleList;
@@ -67,7 +53,6 @@ protected:
     form->DXTimerTimer(16);
     EXPECT_EQ(form->Scene, SceneSuccess) << "the mission ends all the same";
   }
-  std::vector<std::string> messages;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "shell/CampaignProgress.h"
 #include "shell/MenuScenes.h"
 #include "shell/TimedList.h"
-#include "support/World.h"
+#include "support/Menus.h"
 #include "world/CameraAndTerrain.h"
 #include "world/Fighter.h"
 #include "world/TextSprites.h"
@@ -26,67 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A headless game window on a program folder with the maps and example.mis;
-// message boxes are caught instead of shown.
-class MenuTest : public sc::test::WorldFixture {
-protected:
-  MenuTest() {
-    fs::copy_file(std::string(STORMCREST_GAME_DIR) + "example.mis", folder / "example.mis");
-    SetMessageBoxHook([this](const std::string& text, const std::string&, int32_t) {
-      messages.push_back(text);
-      return idOK;
-    });
-    form->MouseX = 320;
-    form->MouseY = 300;
-  }
-  ~MenuTest() override { SetMessageBoxHook(nullptr); }
-
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) form->DXTimerTimer(16);
-  }
-  int64_t Flips() { return form->DXDraw.FlipCount(); }
-
-  std::vector<TMojiIconSprite*> Items() {
-    std::vector<TMojiIconSprite*> items;
-    for (int32_t i = 0; i < form->SpriteEngine_fixed.Count(); ++i)
-      if (auto* item = dynamic_cast<TMojiIconSprite*>(form->SpriteEngine_fixed[i])) items.push_back(item);
-    return items;
-  }
-  TMojiIconSprite* Item(const std::string& caption) {
-    for (TMojiIconSprite* item : Items())
-      if (item->Caption == caption) return item;
-    return nullptr;
-  }
-  // A click in the middle of an item as it was last drawn.
-  void Click(const std::string& caption, TMouseButton button = TMouseButton::Left) {
-    TMojiIconSprite* item = Item(caption);
-    ASSERT_NE(item, nullptr) << caption;
-    ASSERT_GT(item->TextWidth, 0) << caption << " has not been drawn";
-    form->DXDrawMouseDown(button, 0, static_cast<int32_t>(item->X) + item->TextWidth / 2,
-                          static_cast<int32_t>(item->Y) + item->TextHeight / 2);
-  }
-  // Clicks an item and runs the tick that applies the request; the new scene has drawn once after.
-  void ClickOn(const std::string& caption) {
-    Click(caption);
-    Frames(2);
-  }
-  // A free-standing item drawn once, in a scene that listens to clicks.
-  TMojiIconSprite* DrawnItem(double x, double y, int32_t kind, const std::string& command = "",
-                             const std::string& caption = "一式戦　隼Ⅰ型") {
-    form->Scene = SceneAircraftSelect;
-    auto* item = new TMojiIconSprite(&form->SpriteEngine_fixed);
-    item->X = x;
-    item->Y = y;
-    item->ItemKind = kind;
-    item->Command = command;
-    item->Caption = caption;
-    form->SpriteEngine_fixed.Draw();
-    return item;
-  }
-  std::string MisInFolder(const std::string& name) { return folder / name; }
-
-  std::vector<std::string> messages;
-};
+class MenuTest : public sc::test::MenuFixture {};
 
 }  // namespace
 
@@ -551,4 +491,50 @@ TEST_F(MenuTest, MissingMapLeavesTheMenuWorkingOverBlackAndIsLogged) {
   ClickOn("タイトルへ");
   EXPECT_EQ(form->Scene, SceneTitle);
   EXPECT_NE(Game().ScrollBackground, nullptr) << "the title's own map is there";
+}
+
+// --- damaged files met in the menus --------------------------------------------
+
+TEST_F(MenuTest, MissionSpoiltWhileTheAircraftIsChosenSaysSoOnceThenTheList) {
+  form->SwitchScene(SceneSingleList);
+  Frames(1);
+  ClickOn("example.mis");
+  ClickOn("出撃準備へ");
+  ASSERT_EQ(form->Scene, SceneAircraftSelect);
+  // The player takes a while over the choice, as players do.
+  Frames(200);
+  fs::resize_file(folder / "example.mis", 1000);
+  ClickOn("二式単戦　鍾馗Ⅰ型　乙");
+  Frames(200);
+  ASSERT_EQ(messages.size(), 1u) << "one message, not a second from the flight";
+  EXPECT_EQ(messages[0].rfind(folder / "example.mis" + "のファイル形式が違います。", 0), 0u) << messages[0];
+  EXPECT_EQ(form->Scene, SceneSingleList);
+  EXPECT_FALSE(Game().InFlight);
+}
+
+TEST_F(MenuTest, TruncatedMenuMapIsNamedOnceInABoxAndTheMenusGoOn) {
+  for (const char* f : {"normal2.map", "bigisland.map", "allyama.map"}) fs::remove(folder / f);
+  fs::resize_file(folder / "allare.map", 5000);
+  fs::resize_file(folder / "normal1.map", 0);
+  const std::string damaged = " が壊れています。ゲームのデータが傷んでいるので、ゲームを入れ直してください。";
+
+  form->SwitchScene(SceneTitle);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], folder / "normal1.map" + damaged);
+  EXPECT_NE(ErrorLog().find(folder / "normal1.map" + damaged), std::string::npos) << "logged as before";
+  EXPECT_EQ(Game().ScrollBackground, nullptr) << "the title over black, as for a missing map";
+  Frames(3);
+
+  // The lists draw one of four maps: the three missing ones are only logged, the short one is said once.
+  for (int32_t visit = 0; visit < 12; ++visit) {
+    form->SwitchScene(SceneCampaignList);
+    Frames(1);
+  }
+  int32_t aboutAllare = 0;
+  for (const std::string& m : messages) aboutAllare += m == folder / "allare.map" + damaged;
+  EXPECT_EQ(aboutAllare, 1) << "once, however often the menus take that map";
+  form->SwitchScene(SceneTitle);
+  EXPECT_EQ(messages.size(), 2u) << "normal1.map is not said again";
+  for (const std::string& m : messages) EXPECT_EQ(m.find("normal2.map"), std::string::npos) << "a missing map only logs";
+  EXPECT_EQ(form->Scene, SceneTitle);
 }

@@ -10,7 +10,7 @@
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
 #include "platform/TextCodec.h"
-#include "support/World.h"
+#include "support/Menus.h"
 #include "world/BombsAndRockets.h"
 #include "world/CameraAndTerrain.h"
 #include "world/Effects.h"
@@ -19,6 +19,7 @@
 #include "world/Triggers.h"
 
 using namespace sc;
+using sc::test::Occurrences;
 
 namespace {
 
@@ -45,11 +46,6 @@ protected:
     Game().PlayerFighter = f;
     Game().InFlight = true;
     return f;
-  }
-  int32_t Occurrences(const std::string& text, const std::string& part) {
-    int32_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
   }
 };
 
