@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "MissionEdits.h"
@@ -70,7 +71,8 @@ void Compile(const std::string& script, bool campaignSections, TCompiledMission&
   for (TScriptDiagnostic& d : campaign)
     if (!SectionPrefix(d.Section).empty() && SectionPrefix(d.Section) != UnitPrefix)
       out.Diagnostics.push_back(std::move(d));
-  WriteMissionTextBytes(record->MissionMode, "SINGLEM");
+  // The mode word as the single mission has it, byte for byte.
+  std::memcpy(record->MissionMode, out.Record->MissionMode, sizeof record->MissionMode);
   *out.Record = *record;
 }
 
