@@ -51,7 +51,8 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& command) {
       fly.Mission = argv[++i];
       flying = true;
     } else if (arg == "--aircraft" && hasValue) {
-      if (!SmallNumber(argv[++i], fly.AircraftType)) return bad("--aircraft は機種番号です。");
+      if (!SmallNumber(argv[++i], fly.AircraftType) || !sc::SelectableAircraftCaption(fly.AircraftType))
+        return bad("--aircraft は選べる機体の機種番号です。");
       options = true;
     } else if (arg == "--difficulty" && hasValue) {
       if (!SmallNumber(argv[++i], fly.Difficulty) || fly.Difficulty > 2) return bad("--difficulty は 0、1、2 です。");
