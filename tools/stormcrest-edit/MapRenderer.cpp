@@ -272,6 +272,14 @@ void TMapRenderer::DrawTerrain(const TMissionRecord& record, const TViewport& vi
     col[x] = static_cast<int32_t>(wx) / TileSize;
     u[x] = std::min(texels - 1, static_cast<int32_t>((wx - col[x] * TileSize) * texels / TileSize));
   }
+  // Where each tile's pixels begin in the picture, for the near views.
+  const uint8_t* pixels = tiles.Pixels().data();
+  const size_t stride = static_cast<size_t>(tiles.Width());
+  std::vector<size_t> origin(count);
+  for (int32_t i = 0; i < count; ++i) {
+    TRect r = tiles.PatternRect(i);
+    origin[i] = static_cast<size_t>(r.Top) * stride + r.Left;
+  }
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* p = &out.Rgb[static_cast<size_t>(y) * w * 3];
     double wy = view.WorldY(y + 0.5);
@@ -290,8 +298,7 @@ void TMapRenderer::DrawTerrain(const TMissionRecord& record, const TViewport& vi
         if (level) {
           c = level->Patterns[pattern][static_cast<size_t>(v) * texels + u[x]];
         } else {
-          TRect r = tiles.PatternRect(pattern);
-          c = pictures_.terrainRgb_[tiles.PixelIndex(r.Left + u[x], r.Top + v)];
+          c = pictures_.terrainRgb_[pixels[origin[pattern] + static_cast<size_t>(v) * stride + u[x]]];
         }
       }
       p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);
