@@ -140,6 +140,20 @@ TEST_F(EditorModelTest, AShiftJisScriptSavesAsTheSameTextInUtf8AndCompilesTheSam
   EXPECT_EQ(std::memcmp(a.get(), b.get(), sizeof(TMissionRecord)), 0);
 }
 
+TEST_F(EditorModelTest, AScriptNamedWithoutAFolderIsTheOneInTheCurrentFolder) {
+  // The settings helpers take a bare name for a file of the program folder;
+  // the editor opens what the author named.
+  test::TempFolder folder("relative");
+  std::string text = test::ReadFile(Shipped("3.msr"));
+  test::WriteFile(folder / "rel.msr", text);
+  fs::path saved = fs::current_path();
+  fs::current_path(folder.Path());
+  TScriptDocument doc = TScriptDocument::Open("rel.msr");
+  fs::current_path(saved);
+  EXPECT_FALSE(doc.WasShiftJis());
+  EXPECT_EQ(doc.Text(), text);
+}
+
 TEST_F(EditorModelTest, MovingAUnitRewritesItsTwoLinesAndMovesItInTheRecord) {
   TChange change;
   ExpectRecordChange(

@@ -1,6 +1,7 @@
 #include "ScriptDocument.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "mission/MissionCompiler.h"
 #include "platform/IniUnit.h"
@@ -41,8 +42,11 @@ TScriptDocument TScriptDocument::Open(const std::string& path) {
   if (!ReadRegularFile(path, bytes)) throw EScriptOpenError(path + " を読めません。");
   bool utf8;
   try {
-    // The compiler decides what is script text, and in which encoding.
-    TMissionScript probe(path, nullptr);
+    // The compiler decides what is script text, and in which encoding. A
+    // full path, since it takes a bare name for a file of the program folder.
+    std::error_code ec;
+    TMissionScript probe(std::filesystem::absolute(path, ec).string(), nullptr);
+    if (!probe.Found()) throw EScriptOpenError(path + " を読めません。");
     utf8 = probe.IsUtf8();
   } catch (const EMissionScriptError& e) {
     throw EScriptOpenError(e.what());
