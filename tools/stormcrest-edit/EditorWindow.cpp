@@ -246,6 +246,7 @@ Fl_Button* Button(int& x, int w, const char* label, const char* tip) {
 
 TEditor::TEditor(const TEditorStart& start) {
   Fl::set_font(FL_HELVETICA, " IPAPGothic");
+  Fl::set_font(FL_HELVETICA_BOLD, "BIPAPGothic");
   Fl_Tooltip::font(FL_HELVETICA);
   std::string archive = ProgramFolder() + "img.dat";
   try {
