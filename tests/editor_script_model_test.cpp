@@ -268,8 +268,20 @@ TEST_F(EditorModelTest, RemovingAUnitRenumbersTheSectionsAfterIt) {
   int32_t count = NumberedCount(doc, UnitPrefix);
   ASSERT_GE(count, 3);
   TCompiledMission before = CompileDocument(doc);
+  auto comments = [](const TScriptDocument& d) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < d.LineCount(); ++i)
+      if (d.Line(i).starts_with(";")) found.push_back(d.Line(i));
+    return found;
+  };
+  std::vector<std::string> commentsBefore = comments(doc);
+  size_t linesBefore = doc.LineCount();
+  size_t unitLines = doc.Keys("UNIT1").size() + 1;
   RemoveNumbered(doc, "UNIT1");
   EXPECT_EQ(NumberedCount(doc, UnitPrefix), count - 1);
+  // The author's comments stay; the section's header, keys and one blank line go.
+  EXPECT_EQ(comments(doc), commentsBefore);
+  EXPECT_EQ(doc.LineCount(), linesBefore - unitLines - 1);
   TCompiledMission after = CompileDocument(doc);
   for (int32_t i = 1; i + 1 < count; ++i)
     EXPECT_EQ(std::memcmp(&after.Record->Units[i], &before.Record->Units[i + 1], sizeof(TUnitEntry)), 0) << i;

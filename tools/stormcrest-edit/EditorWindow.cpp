@@ -443,6 +443,7 @@ void TEditor::Edited() {
 
 void TEditor::Recompile() {
   Compiled = CompileDocument(Doc);
+  Renderer.ShowTerrain(Compiled.Failure.empty());
   ShowDiagnostics();
 }
 
@@ -647,9 +648,12 @@ int32_t TEditor::HitUnit(int px, int py) const {
       if (!kind || Compiled.SlotSections[i].empty()) continue;
       bool air = kind->Class == TKindClass::Fighter || kind->Code <= 7;
       if (kind->Class == TKindClass::EventTrigger) {
-        if (pass == 1 && px >= View.ToX(u.X) && px < View.ToX(double(u.X) + u.Width) && py >= View.ToY(u.Y) &&
-            py < View.ToY(double(u.Y) + u.Height))
-          return i;
+        // By its edge or its text only: a wide trigger must not stop the map from being dragged.
+        double l = View.ToX(u.X), t = View.ToY(u.Y), r = View.ToX(double(u.X) + u.Width), b = View.ToY(double(u.Y) + u.Height);
+        bool inside = px >= l - 4 && px < r + 4 && py >= t - 4 && py < b + 4;
+        bool edge = px < l + 6 || px >= r - 6 || py < t + 6 || py >= b - 6;
+        bool label = py >= t && py < t + 18 && px >= l && px < l + 200;
+        if (pass == 1 && inside && (edge || label)) return i;
         continue;
       }
       if (air == (pass == 0) && Renderer.UnitBox(u, View).Contains(px, py)) return i;
@@ -760,7 +764,9 @@ int TEditor::HandleMap(int event) {
       if (slot >= 0 || player) {
         if (slot != Selection.Slot || player != Selection.PlayerStart) Select(slot, player);
         if (Fl::event_button() == FL_RIGHT_MOUSE) {
-          drag_ = record.Units[std::max(slot, 0)].Kind == EventTriggerKind && !player ? TDrag::Idle : TDrag::Rotate;
+          // Triggers have no heading, and spawned units always start facing east.
+          uint8_t kind = player ? 0 : record.Units[slot].Kind;
+          drag_ = kind == EventTriggerKind || kind == SpawnerKind ? TDrag::Idle : TDrag::Rotate;
         } else {
           drag_ = player ? TDrag::Player : TDrag::Unit;
         }

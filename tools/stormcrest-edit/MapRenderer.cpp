@@ -246,7 +246,7 @@ std::vector<TMapRenderer::TRoutePlace> TMapRenderer::RoutePlaces(const TUnitEntr
 
 void TMapRenderer::DrawTerrain(const TMissionRecord& record, const TViewport& view, TRgbImage& out) const {
   const int32_t w = out.Width, h = out.Height;
-  if (!pictures_.HasTerrain()) {
+  if (!pictures_.HasTerrain() || !terrainShown_) {
     FillRect(out, 0, 0, w, h, OutsideColour);
     FillRect(out, int32_t(view.ToX(0)), int32_t(view.ToY(0)), int32_t(view.ToX(AreaSize)), int32_t(view.ToY(AreaSize)),
              0x405040);

@@ -82,6 +82,8 @@ class TMapRenderer {
   explicit TMapRenderer(const TMapPictures& pictures) : pictures_(pictures) {}
   void Render(const TMissionRecord& record, const TSelection& selection, const TViewport& view, TRgbImage& out,
               std::vector<TLabel>& labels) const;
+  // Off while the mission's map could not be read: its grid would be made up.
+  void ShowTerrain(bool on) { terrainShown_ = on; }
 
   // The picture-space box a unit is drawn in (at least MinUnitPixels wide).
   struct TBox {
@@ -102,6 +104,7 @@ class TMapRenderer {
   void DrawTerrain(const TMissionRecord& record, const TViewport& view, TRgbImage& out) const;
   void DrawPicture(const TPictureCollectionItem& item, int32_t pattern, const TBox& box, TRgbImage& out) const;
   const TMapPictures& pictures_;
+  bool terrainShown_ = true;
 };
 
 // The Japanese name of a route action, for markers and the property panel.

@@ -302,9 +302,8 @@ void TScriptDocument::RemoveSection(const std::string& section) {
   int header = SectionLine(section);
   if (header < 0) return;
   Remember();
+  // The comments above it stay: they may speak of the sections after it too.
   size_t begin = static_cast<size_t>(header);
-  // Its own comment lines, directly above it.
-  while (begin > 0 && IsComment(lines_[begin - 1].Text) && !IniTrim(lines_[begin - 1].Text).empty()) --begin;
   size_t end = SectionEnd(header);
   // And one blank line that set it off.
   if (end < lines_.size() && IniTrim(lines_[end].Text).empty()) ++end;

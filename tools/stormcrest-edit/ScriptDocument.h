@@ -66,8 +66,8 @@ class TScriptDocument {
   // end of the file when that is empty or absent), set off by a blank line.
   void InsertSection(const std::string& name, const std::vector<std::pair<std::string, std::string>>& keys,
                      const std::string& after = "");
-  // The header, the lines up to the next section, and the comment lines
-  // right above the header that belong to it.
+  // The header and its lines up to the comments and blank lines before the
+  // next section (and one blank line); the author's comments stay.
   void RemoveSection(const std::string& section);
 
   // Edits made between BeginGroup and EndGroup are undone together.

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       return ExitDone;
     }
     if (a == "--view") {
-      if (i + 3 >= args.size() + 0 && i + 3 > args.size() - 1 + 1) return Bad("--view には X Y S が要ります。");
+      if (i + 3 >= args.size()) return Bad("--view には X Y S が要ります。");
       if (!Number(args[i + 1].c_str(), start.View.Left) || !Number(args[i + 2].c_str(), start.View.Top) ||
           !Number(args[i + 3].c_str(), start.View.Scale) || start.View.Scale <= 0 || start.View.Scale > 1)
         return Bad("--view の値が正しくありません（S は 0 より大きく 1 以下）。");
