@@ -385,6 +385,26 @@ TEST_F(EditorModelTest, BadInputGetsAClearMessageAndNothingIsWritten) {
   EXPECT_FALSE(fs::exists(folder / "e.mis"));
 }
 
+TEST_F(EditorModelTest, TheCommandLineResavesAndRefusesWhatItCannotDo) {
+  test::TempFolder folder("cli");
+  auto run = [&](const std::string& args) { return test::RunProgram(STORMCREST_EDIT, args, folder); };
+  test::TRun help = run("--help");
+  EXPECT_EQ(help.Exit, 0);
+  EXPECT_NE(help.Out.find("--resave IN OUT"), std::string::npos);
+  for (const std::string& bad : {std::string("--resave only-one.msr"), std::string("--frobnicate"),
+                                 std::string("--view 1 2"), std::string("--view 0 0 5 x.msr")}) {
+    test::TRun r = run(bad);
+    EXPECT_EQ(r.Exit, 2) << bad;
+    EXPECT_NE(r.Err.find("使い方"), std::string::npos) << bad;
+  }
+  // A script that is not text: the compiler's message, and nothing written.
+  test::WriteFile(folder / "binary.msr", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
+  test::TRun r = run("--resave " + test::Quoted(folder / "binary.msr") + " " + test::Quoted(folder / "out.msr"));
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_NE(r.Err.find("binary.msr"), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(folder / "out.msr"));
+}
+
 // ---- the map picture ----
 
 class EditorMapTest : public EditorModelTest {

@@ -641,22 +641,22 @@ void TEditor::DrawMap(int x, int y, int w, int h) {
 
 int32_t TEditor::HitUnit(int px, int py) const {
   // Aircraft lie over the ground units, so they are found first.
-  for (int pass = 0; pass < 2; ++pass)
+  for (int pass = 0; pass < 3; ++pass)
     for (int32_t i = UnitSlotCount - 1; i >= 0; --i) {
       const TUnitEntry& u = Compiled.Record->Units[i];
       const TKindInfo* kind = FindKind(u.Kind);
       if (!kind || Compiled.SlotSections[i].empty()) continue;
-      bool air = kind->Class == TKindClass::Fighter || kind->Code <= 7;
+      int32_t layer = TMapRenderer::Layer(kind->Class == TKindClass::Spawner ? u.SpawnKind : u.Kind);
       if (kind->Class == TKindClass::EventTrigger) {
         // By its edge or its text only: a wide trigger must not stop the map from being dragged.
         double l = View.ToX(u.X), t = View.ToY(u.Y), r = View.ToX(double(u.X) + u.Width), b = View.ToY(double(u.Y) + u.Height);
         bool inside = px >= l - 4 && px < r + 4 && py >= t - 4 && py < b + 4;
         bool edge = px < l + 6 || px >= r - 6 || py < t + 6 || py >= b - 6;
         bool label = py >= t && py < t + 18 && px >= l && px < l + 200;
-        if (pass == 1 && inside && (edge || label)) return i;
+        if (pass == 2 && inside && (edge || label)) return i;
         continue;
       }
-      if (air == (pass == 0) && Renderer.UnitBox(u, View).Contains(px, py)) return i;
+      if (pass < 2 && layer == 1 - pass && Renderer.UnitBox(u, View).Contains(px, py)) return i;
     }
   return -1;
 }

@@ -7,6 +7,7 @@
 #include "mission/KindCatalogue.h"
 #include "platform/TextCodec.h"
 #include "world/DDUtls.h"
+#include "world/NoFighter.h"
 
 namespace sc::edit {
 
@@ -242,6 +243,14 @@ std::vector<TMapRenderer::TRoutePlace> TMapRenderer::RoutePlaces(const TUnitEntr
   return places;
 }
 
+int32_t TMapRenderer::Layer(uint8_t code) {
+  const TKindInfo* kind = FindKind(code);
+  if (!kind) return 0;
+  if (kind->Class == TKindClass::Fighter) return 1;
+  if (kind->Class != TKindClass::NoFighter) return 0;
+  return UnitTypeTable()[kind->TypeCode].Z != 0 ? 1 : 0;
+}
+
 // ---- drawing ----
 
 void TMapRenderer::DrawTerrain(const TMissionRecord& record, const TViewport& view, TRgbImage& out) const {
@@ -406,12 +415,14 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
     const char* body = spawner ? "cross" : KindPictures(*kind).Body;
     if (const TPictureCollectionItem* item = pictures_.Find(body)) {
       DrawPicture(*item, AngleToFrame(item->PatternCount(), heading), box, out);
-      const char* turret = spawner || !kind ? nullptr : KindPictures(*kind).Turret;
+      const char* turret = spawner ? nullptr : KindPictures(*kind).Turret;
       if (const TPictureCollectionItem* top = turret ? pictures_.Find(turret) : nullptr) {
+        // Where the unit's type puts its turret over the body.
+        const TUnitTypeRow& row = UnitTypeTable()[kind->TypeCode];
         double scale = (box.Right - box.Left) / std::max(1, item->PatternWidth());
-        double cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
-        double tw = top->PatternWidth() * scale / 2, th = top->PatternHeight() * scale / 2;
-        DrawPicture(*top, AngleToFrame(top->PatternCount(), heading), {cx - tw, cy - th, cx + tw, cy + th}, out);
+        double l = box.Left + row.TurretOffsetX * scale, t = box.Top + row.TurretOffsetY * scale;
+        DrawPicture(*top, AngleToFrame(top->PatternCount(), heading),
+                    {l, t, l + top->PatternWidth() * scale, t + top->PatternHeight() * scale}, out);
       }
     } else {
       Diamond(out, int32_t((box.Left + box.Right) / 2), int32_t((box.Top + box.Bottom) / 2),
@@ -431,12 +442,11 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
                                        std::to_string(u.SpawnLimit), SideColour(u.Side)});
     }
   };
-  for (int pass = 0; pass < 2; ++pass)
+  for (int32_t layer = 0; layer < 2; ++layer)
     for (int32_t i = 0; i < UnitSlotCount; ++i) {
       const TKindInfo* kind = FindKind(record.Units[i].Kind);
       if (!kind || kind->Class == TKindClass::EventTrigger) continue;
-      bool air = kind->Class == TKindClass::Fighter || kind->Code <= 7;
-      if (air == (pass == 1)) drawUnit(i);
+      if (Layer(kind->Class == TKindClass::Spawner ? record.Units[i].SpawnKind : kind->Code) == layer) drawUnit(i);
     }
 
   // The player's start and heading.

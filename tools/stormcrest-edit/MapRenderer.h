@@ -99,6 +99,9 @@ class TMapRenderer {
     uint8_t Action;
   };
   std::vector<TRoutePlace> RoutePlaces(const TUnitEntry& unit, const TViewport& view) const;
+  // The layer a kind is drawn in, as the world stacks its sprites: 0 the
+  // ground, 1 the aircraft (fighters and the units whose type flies).
+  static int32_t Layer(uint8_t kind);
 
  private:
   void DrawTerrain(const TMissionRecord& record, const TViewport& view, TRgbImage& out) const;
