@@ -344,7 +344,9 @@ TEditor::TEditor(const TEditorStart& start) {
         auto* editor = static_cast<TEditor*>(self);
         // Escape closes FLTK windows by default; only the close button does here.
         if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
-        if (editor->AskToKeepChanges()) editor->Window->hide();
+        if (!editor->AskToKeepChanges()) return;
+        // The pilot's tables go with it, so that the program ends.
+        while (Fl_Window* w = Fl::first_window()) w->hide();
       },
       this);
 
@@ -909,6 +911,9 @@ bool TEditor::WriteFlightMission(std::string& path) {
 void TEditor::TestFly() {
   std::string mission;
   if (!WriteFlightMission(mission)) return;
+  // Test flights that have ended are done with.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
   std::string game = ProgramFolder() + "stormcrest";
   int type = SelectableAircraft[std::max(0, Aircraft->value())].TypeCode;
   if (!Spawn({game, "--fly", mission, "--aircraft", std::to_string(type), "--difficulty",
