@@ -467,4 +467,34 @@ TEST_F(EditorMapTest, WithoutPicturesTheMissionIsStillDrawn) {
   EXPECT_FALSE(labels.empty());
 }
 
+TEST_F(EditorMapTest, PositionsFarOutsideTheAreaAreDrawnWithoutHarm) {
+  // Nothing in a record is range-checked: the editor draws what it is given.
+  TMapPictures pictures;
+  pictures.Load(images_.Items);
+  TMapRenderer renderer(pictures);
+  auto record = NewMissionRecord();
+  const int32_t extremes[] = {INT32_MIN, -1, 0, 22500, INT32_MAX};
+  int32_t slot = 0;
+  for (int32_t x : extremes)
+    for (int32_t y : extremes) {
+      TUnitEntry& u = record->Units[slot % UnitSlotCount];
+      u.Kind = slot % 3 == 0 ? EventTriggerKind : slot % 3 == 1 ? FighterKind(3) : NoFighterKind(9);
+      u.X = x, u.Y = y, u.Width = INT32_MAX, u.Height = x, u.ExVal1 = y;
+      u.Route[0] = {1, {}, y, x};
+      u.Route[1] = {3, {}, 0, 0};
+      ++slot;
+    }
+  record->PlayerStartX = INT32_MIN;
+  record->PlayerStartHeading = INT32_MIN;
+  for (double scale : {0.01, 1.0}) {
+    TViewport view;
+    view.Scale = scale;
+    TRgbImage image;
+    image.Resize(320, 240);
+    std::vector<TLabel> labels;
+    renderer.Render(*record, {1, false, 1}, view, image, labels);
+    EXPECT_EQ(image.Rgb.size(), 320u * 240 * 3);
+  }
+}
+
 }  // namespace

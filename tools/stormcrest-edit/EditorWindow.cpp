@@ -23,6 +23,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -84,6 +85,11 @@ constexpr int PilotFrames = 18000;  // five minutes of game time
 constexpr char Title[] = "Stormcrest ミッションエディタ";
 
 enum class TTool { Select, AddUnit, Route, Trigger };
+
+// A world position as the script's integer; a record may hold any value.
+int32_t WorldPixel(double v) {
+  return static_cast<int32_t>(std::clamp(std::round(v), double(INT32_MIN), double(INT32_MAX)));
+}
 
 class TEditor;
 
@@ -717,8 +723,8 @@ int TEditor::HandleMap(int event) {
         drag_ = TDrag::Pan;
         return 1;
       }
-      int32_t wx = static_cast<int32_t>(std::lround(View.WorldX(px)));
-      int32_t wy = static_cast<int32_t>(std::lround(View.WorldY(py)));
+      int32_t wx = WorldPixel(View.WorldX(px));
+      int32_t wy = WorldPixel(View.WorldY(py));
       if (Tool == TTool::Trigger && Fl::event_button() == FL_LEFT_MOUSE) {
         drag_ = TDrag::Trigger;
         triggerX_ = px, triggerY_ = py;
@@ -782,7 +788,7 @@ int TEditor::HandleMap(int event) {
     }
     case FL_DRAG: {
       double dx = (px - dragX_) / View.Scale, dy = (py - dragY_) / View.Scale;
-      int32_t nx = static_cast<int32_t>(std::lround(startX_ + dx)), ny = static_cast<int32_t>(std::lround(startY_ + dy));
+      int32_t nx = WorldPixel(startX_ + dx), ny = WorldPixel(startY_ + dy);
       switch (drag_) {
         case TDrag::Pan:
           View.Left = viewLeft_ - (px - dragX_) / View.Scale;
@@ -862,8 +868,8 @@ void TEditor::CommitDrag(int px, int py) {
       double l = View.WorldX(std::min(dragX_, px)), t = View.WorldY(std::min(dragY_, py));
       double r = View.WorldX(std::max(dragX_, px)), b = View.WorldY(std::max(dragY_, py));
       if (r - l >= 1 && b - t >= 1) {
-        std::string added = AddTrigger(Doc, int32_t(std::lround(l)), int32_t(std::lround(t)),
-                                       int32_t(std::lround(r - l)), int32_t(std::lround(b - t)), "ここに文を書く");
+        std::string added = AddTrigger(Doc, WorldPixel(l), WorldPixel(t),
+                                       WorldPixel(r - l), WorldPixel(b - t), "ここに文を書く");
         Edited();
         Select(SlotOfSection(Compiled, added));
         return;

@@ -23,6 +23,10 @@ constexpr uint32_t LoopColour = 0x909090;
 // Route labels are left out when there would be more than this many on the screen.
 constexpr size_t MaxRouteLabels = 400;
 
+// A picture coordinate as a whole pixel; far off the picture it is held a
+// little beyond it, since a record's positions are taken as they are.
+int32_t Px(double v) { return static_cast<int32_t>(std::clamp(std::floor(v), -100000.0, 100000.0)); }
+
 uint32_t Rgb(const TPaletteEntry& e) { return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue; }
 
 void Put(TRgbImage& img, int32_t x, int32_t y, uint32_t c) {
@@ -77,8 +81,8 @@ void Line(TRgbImage& img, double x0, double y0, double x1, double y1, uint32_t c
   double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
   int32_t steps = static_cast<int32_t>(std::max(std::abs(bx - ax), std::abs(by - ay))) + 1;
   for (int32_t i = 0; i <= steps; ++i) {
-    int32_t x = static_cast<int32_t>(std::lround(ax + (bx - ax) * i / steps));
-    int32_t y = static_cast<int32_t>(std::lround(ay + (by - ay) * i / steps));
+    int32_t x = Px(ax + (bx - ax) * i / steps + 0.5);
+    int32_t y = Px(ay + (by - ay) * i / steps + 0.5);
     for (int32_t k = 0; k < width; ++k) {
       Put(img, x + k, y, c);
       Put(img, x, y + k, c);
@@ -257,7 +261,7 @@ void TMapRenderer::DrawTerrain(const TMissionRecord& record, const TViewport& vi
   const int32_t w = out.Width, h = out.Height;
   if (!pictures_.HasTerrain() || !terrainShown_) {
     FillRect(out, 0, 0, w, h, OutsideColour);
-    FillRect(out, int32_t(view.ToX(0)), int32_t(view.ToY(0)), int32_t(view.ToX(AreaSize)), int32_t(view.ToY(AreaSize)),
+    FillRect(out, Px(view.ToX(0)), Px(view.ToY(0)), Px(view.ToX(AreaSize)), Px(view.ToY(AreaSize)),
              0x405040);
     return;
   }
@@ -318,10 +322,10 @@ void TMapRenderer::DrawTerrain(const TMissionRecord& record, const TViewport& vi
 void TMapRenderer::DrawPicture(const TPictureCollectionItem& item, int32_t pattern, const TBox& box,
                                TRgbImage& out) const {
   TRect r = item.PatternRect(pattern % std::max(1, item.PatternCount()));
-  int32_t l = std::max(0, static_cast<int32_t>(std::floor(box.Left)));
-  int32_t t = std::max(0, static_cast<int32_t>(std::floor(box.Top)));
-  int32_t rr = std::min(out.Width, static_cast<int32_t>(std::ceil(box.Right)));
-  int32_t b = std::min(out.Height, static_cast<int32_t>(std::ceil(box.Bottom)));
+  int32_t l = std::max(0, Px(box.Left));
+  int32_t t = std::max(0, Px(box.Top));
+  int32_t rr = std::min(out.Width, -Px(-box.Right));
+  int32_t b = std::min(out.Height, -Px(-box.Bottom));
   double sx = r.Width() / (box.Right - box.Left), sy = r.Height() / (box.Bottom - box.Top);
   const TPalette& palette = item.Palette();
   for (int32_t y = t; y < b; ++y) {
@@ -341,8 +345,8 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
                           TRgbImage& out, std::vector<TLabel>& labels) const {
   labels.clear();
   DrawTerrain(record, view, out);
-  FrameRect(out, int32_t(view.ToX(0)) - 1, int32_t(view.ToY(0)) - 1, int32_t(view.ToX(AreaSize)) + 1,
-            int32_t(view.ToY(AreaSize)) + 1, AreaEdgeColour, 2);
+  FrameRect(out, Px(view.ToX(0)) - 1, Px(view.ToY(0)) - 1, Px(view.ToX(AreaSize)) + 1,
+            Px(view.ToY(AreaSize)) + 1, AreaEdgeColour, 2);
 
   auto visible = [&](const TBox& b) { return b.Right >= 0 && b.Bottom >= 0 && b.Left < out.Width && b.Top < out.Height; };
 
@@ -350,8 +354,8 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
   for (int32_t i = 0; i < UnitSlotCount; ++i) {
     const TUnitEntry& u = record.Units[i];
     if (u.Kind != EventTriggerKind) continue;
-    int32_t l = int32_t(view.ToX(u.X)), t = int32_t(view.ToY(u.Y));
-    int32_t r = int32_t(view.ToX(double(u.X) + u.Width)), b = int32_t(view.ToY(double(u.Y) + u.Height));
+    int32_t l = Px(view.ToX(u.X)), t = Px(view.ToY(u.Y));
+    int32_t r = Px(view.ToX(double(u.X) + u.Width)), b = Px(view.ToY(double(u.Y) + u.Height));
     if (r < 0 || b < 0 || l >= out.Width || t >= out.Height) continue;
     FillRect(out, l, t, r, b, TriggerColour, 48);
     FrameRect(out, l, t, std::max(r, l + 2), std::max(b, t + 2), i == selection.Slot ? SelectionColour : TriggerColour, 2);
@@ -388,7 +392,7 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
     if (first && last != first) Line(out, last->X, last->Y, first->X, first->Y, LoopColour);
     for (size_t k = 0; k < routes[i].size(); ++k) {
       const TRoutePlace& p = routes[i][k];
-      int32_t px = int32_t(std::lround(p.X)), py = int32_t(std::lround(p.Y));
+      int32_t px = Px(p.X + 0.5), py = Px(p.Y + 0.5);
       int32_t r = selected && int32_t(k) == selection.RoutePoint ? 6 : 4;
       if (p.Action == 1)
         FillRect(out, px - r, py - r, px + r + 1, py + r + 1, selected ? SelectedRouteColour : ActionColour(1));
@@ -425,10 +429,10 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
                     {l, t, l + top->PatternWidth() * scale, t + top->PatternHeight() * scale}, out);
       }
     } else {
-      Diamond(out, int32_t((box.Left + box.Right) / 2), int32_t((box.Top + box.Bottom) / 2),
-              int32_t((box.Right - box.Left) / 2), SideColour(u.Side));
+      Diamond(out, Px((box.Left + box.Right) / 2), Px((box.Top + box.Bottom) / 2),
+              Px((box.Right - box.Left) / 2), SideColour(u.Side));
     }
-    int32_t l = int32_t(box.Left) - 2, t = int32_t(box.Top) - 2, r = int32_t(box.Right) + 2, b = int32_t(box.Bottom) + 2;
+    int32_t l = Px(box.Left) - 2, t = Px(box.Top) - 2, r = Px(box.Right) + 2, b = Px(box.Bottom) + 2;
     FrameRect(out, l, t, r, b, SideColour(u.Side), u.GoalWin ? 3 : 1);
     if (u.GoalWin) {
       // Goal units: a gold diamond on the frame's corner and the word.
@@ -458,9 +462,9 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
   double len = std::max(30.0, (box.Right - box.Left));
   double rad = heading * 3.14159265358979 / 180;
   Line(out, cx, cy, cx + std::cos(rad) * len, cy + std::sin(rad) * len, 0xFFFFFF, 2);
-  FrameRect(out, int32_t(box.Left) - 2, int32_t(box.Top) - 2, int32_t(box.Right) + 2, int32_t(box.Bottom) + 2,
+  FrameRect(out, Px(box.Left) - 2, Px(box.Top) - 2, Px(box.Right) + 2, Px(box.Bottom) + 2,
             selection.PlayerStart ? SelectionColour : 0xFFFFFF, 2);
-  labels.push_back({int32_t(box.Right) + 4, int32_t(box.Top) + 12, "自機", 0xFFFFFF});
+  labels.push_back({Px(box.Right) + 4, Px(box.Top) + 12, "自機", 0xFFFFFF});
 }
 
 }  // namespace sc::edit
