@@ -846,37 +846,37 @@ void TEditor::CommitDrag(int px, int py) {
   drag_ = TDrag::Idle;
   TMissionRecord& record = *Compiled.Record;
   std::string section = SelectedSection();
-  bool moved = px != dragX_ || py != dragY_;
+  // A click that moved nothing is no edit: nothing to compile again.
+  if (px == dragX_ && py == dragY_) {
+    Map->redraw();
+    return;
+  }
   switch (drag) {
-    case TDrag::Unit:
-      if (moved) MoveThing(Doc, section, record.Units[Selection.Slot].X, record.Units[Selection.Slot].Y);
+    case TDrag::Unit: MoveThing(Doc, section, record.Units[Selection.Slot].X, record.Units[Selection.Slot].Y); break;
+    case TDrag::Player: MoveThing(Doc, GeneralSection, record.PlayerStartX, record.PlayerStartY); break;
+    case TDrag::RoutePoint: {
+      const TRoutePoint& p = record.Units[Selection.Slot].Route[Selection.RoutePoint];
+      MoveRoutePoint(Doc, section, Selection.RoutePoint, p.X, p.Y);
       break;
-    case TDrag::Player:
-      if (moved) MoveThing(Doc, GeneralSection, record.PlayerStartX, record.PlayerStartY);
-      break;
-    case TDrag::RoutePoint:
-      if (moved) {
-        const TRoutePoint& p = record.Units[Selection.Slot].Route[Selection.RoutePoint];
-        MoveRoutePoint(Doc, section, Selection.RoutePoint, p.X, p.Y);
-      }
-      break;
+    }
     case TDrag::Rotate:
-      if (moved)
-        SetHeading(Doc, section, Selection.PlayerStart ? record.PlayerStartHeading : record.Units[Selection.Slot].ExVal1);
+      SetHeading(Doc, section, Selection.PlayerStart ? record.PlayerStartHeading : record.Units[Selection.Slot].ExVal1);
       break;
     case TDrag::Trigger: {
       double l = View.WorldX(std::min(dragX_, px)), t = View.WorldY(std::min(dragY_, py));
       double r = View.WorldX(std::max(dragX_, px)), b = View.WorldY(std::max(dragY_, py));
-      if (r - l >= 1 && b - t >= 1) {
-        std::string added = AddTrigger(Doc, WorldPixel(l), WorldPixel(t),
-                                       WorldPixel(r - l), WorldPixel(b - t), "ここに文を書く");
-        Edited();
-        Select(SlotOfSection(Compiled, added));
-        return;
-      }
-      break;
+      if (r - l < 1 || b - t < 1) break;
+      std::string added =
+          AddTrigger(Doc, WorldPixel(l), WorldPixel(t), WorldPixel(r - l), WorldPixel(b - t), "ここに文を書く");
+      Edited();
+      Select(SlotOfSection(Compiled, added));
+      return;
     }
-    default: Map->redraw(); return;
+    default: break;
+  }
+  if (drag == TDrag::Idle || drag == TDrag::Pan || drag == TDrag::Trigger) {
+    Map->redraw();
+    return;
   }
   TSelection kept = Selection;
   Edited();
