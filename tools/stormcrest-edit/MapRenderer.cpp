@@ -22,6 +22,8 @@ constexpr uint32_t SelectedRouteColour = 0xFFE000;
 constexpr uint32_t LoopColour = 0x909090;
 // Route labels are left out when there would be more than this many on the screen.
 constexpr size_t MaxRouteLabels = 400;
+// Nearer than this (1:20) the markers carry their names.
+constexpr double NamedScale = 0.05;
 
 // A picture coordinate as a whole pixel; far off the picture it is held a
 // little beyond it, since a record's positions are taken as they are.
@@ -401,7 +403,8 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
       FrameRect(out, px - r - 1, py - r - 1, px + r + 2, py + r + 2, 0x000000);
       if (numbered || selected) {
         std::string text = std::to_string(k + 1);
-        if (p.Action != 1) text += " " + std::string(RouteActionName(p.Action));
+        // Far out, the names would hide the map: the selected route keeps them.
+        if (p.Action != 1 && (view.Scale >= NamedScale || selected)) text += " " + std::string(RouteActionName(p.Action));
         labels.push_back({px + r + 3, py + 4, text, ActionColour(p.Action)});
       }
     }
@@ -437,7 +440,7 @@ void TMapRenderer::Render(const TMissionRecord& record, const TSelection& select
     if (u.GoalWin) {
       // Goal units: a gold diamond on the frame's corner and the word.
       Diamond(out, l, t, 6, SelectionColour);
-      labels.push_back({l + 8, t - 2, "目標", SelectionColour});
+      if (view.Scale >= NamedScale || i == selection.Slot) labels.push_back({l + 8, t - 2, "目標", SelectionColour});
     }
     if (i == selection.Slot) FrameRect(out, l - 3, t - 3, r + 3, b + 3, SelectionColour, 2);
     if (spawner) {
