@@ -9,6 +9,7 @@ trap cleanup EXIT
 cp -r "$game_dir" "$work/game"
 cp "$work/game/3.msr" "$work/edit.msr"
 cp "$work/edit.msr" "$work/original.msr"
+export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 find_window() {  # xdotool search criteria, then tries
@@ -79,4 +80,11 @@ echo "unit 0 at ($x0, $y0), after the drag ($x1, $y1)"
 [ "$x0" = 6600 ] && [ "$y0" = 19700 ] || fail "the script's unit is not where the test expects it"
 [ $((x1 - x0)) = 240 ] && [ $((y1 - y0)) = 160 ] || fail "moved by ($((x1 - x0)), $((y1 - y0))) instead of (240, 160)"
 kill -0 "$pid" 2>/dev/null || fail "the editor ended by itself"
+
+# 試験飛行 starts the game straight into the flight of what the editor shows.
+xdotool mousemove --window "$win" 919 17 click 1
+flight=$(find_window --class '^stormcrest$' 75) || fail "試験飛行 opened no game window"
+flier=$(xdotool getwindowpid "$flight")
+xdotool search --onlyvisible --name 'StormcrestLight Ver1.1' >/dev/null 2>&1 && fail "試験飛行 showed the launcher"
+kill "$flier"
 echo "PASS"
