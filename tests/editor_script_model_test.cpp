@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,25 @@ TEST_F(EditorModelTest, TheDiagnosticsAreTheCompilersOwn) {
     EXPECT_EQ(compiled.Diagnostics[i].Message, direct[i].Message);
     EXPECT_EQ(compiled.Diagnostics[i].Line, direct[i].Line);
   }
+}
+
+TEST_F(EditorModelTest, EveryDiagnosticLeadsToItsSection) {
+  TScriptDocument doc = TScriptDocument::FromText(
+      "[GENERAL]\nMAPNAME=x\n[UNIT0]\nKIND=P40\nGOAL_WIN=1\nSTART_X=100\n[UNIT1]\nKIND=B17\nSTART_Y=abc\n"
+      "[UNIT2]\nKIND=P4O\n[TRIGGER0]\nSTART_X=1\nSTART_Y=2\nWIDTH=0\nHEIGHT=5\nTEXT=t\n");
+  TCompiledMission compiled = CompileDocument(doc);
+  std::set<std::string> sections;
+  for (const TScriptDiagnostic& d : compiled.Diagnostics) sections.insert(DiagnosticSection(doc, d));
+  // The bad integer, the unknown kind, the trigger nobody can enter.
+  EXPECT_TRUE(sections.count("UNIT1"));
+  EXPECT_TRUE(sections.count("UNIT2"));
+  EXPECT_TRUE(sections.count("TRIGGER0"));
+  EXPECT_EQ(SlotOfSection(compiled, "UNIT1"), 1);
+  // An unknown kind leaves its slot empty: nothing on the map to select.
+  EXPECT_EQ(SlotOfSection(compiled, "UNIT2"), -1);
+  EXPECT_EQ(compiled.Record->Units[SlotOfSection(compiled, "TRIGGER0")].Kind, EventTriggerKind);
+  // A diagnostic known only by its line lies in the section of that line.
+  EXPECT_EQ(DiagnosticSection(doc, {"", "", 5, "x"}), "UNIT0");
 }
 
 TEST_F(EditorModelTest, CampaignSectionsLandInTheirSlotsAsMkdataPutsThem) {

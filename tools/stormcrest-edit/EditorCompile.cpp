@@ -119,6 +119,13 @@ TCompiledMission CompileDocument(const TScriptDocument& doc) {
   return out;
 }
 
+std::string DiagnosticSection(const TScriptDocument& doc, const TScriptDiagnostic& diagnostic) {
+  if (!diagnostic.Section.empty()) return diagnostic.Section;
+  if (diagnostic.Line > 0 && static_cast<size_t>(diagnostic.Line) <= doc.LineCount())
+    return doc.SectionAt(static_cast<size_t>(diagnostic.Line) - 1);
+  return {};
+}
+
 int32_t SlotOfSection(const TCompiledMission& compiled, const std::string& section) {
   std::string folded = IniFoldName(section);
   for (int32_t i = 0; i < UnitSlotCount; ++i)

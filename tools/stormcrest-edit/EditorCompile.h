@@ -28,6 +28,9 @@ struct TCompiledMission {
 // single mission (mode word "SINGLEM"). Maps come from the program folder.
 TCompiledMission CompileDocument(const TScriptDocument& doc);
 
+// The section a diagnostic is about: its own, or the one its line lies in.
+std::string DiagnosticSection(const TScriptDocument& doc, const TScriptDiagnostic& diagnostic);
+
 // The slot a section was compiled into, -1 when none.
 int32_t SlotOfSection(const TCompiledMission& compiled, const std::string& section);
 

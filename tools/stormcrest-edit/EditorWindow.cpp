@@ -223,8 +223,8 @@ class TEditor {
   TRgbImage frame_;
   std::vector<TLabel> labels_;
   std::string flightMission_;
-  std::vector<std::string> diagnosticSections_;
-  std::vector<int> diagnosticLines_;
+  // The diagnostic behind each line of the panel, -1 for the compile's failure.
+  std::vector<int> diagnosticEntries_;
 
   std::string SelectedSection() const;
   int32_t HitUnit(int px, int py) const;
@@ -467,18 +467,17 @@ void TEditor::SetStatus(const std::string& text) { StatusLine->copy_label(text.c
 
 void TEditor::ShowDiagnostics() {
   Diagnostics->clear();
-  diagnosticSections_.clear();
-  diagnosticLines_.clear();
+  diagnosticEntries_.clear();
   std::string name = Path.empty() ? "新しいスクリプト" : fs::path(Path).filename().string();
   if (!Compiled.Failure.empty()) {
     std::string text = "@C1" + Compiled.Failure;
     for (char& c : text)
       if (c == '\n') c = ' ';
     Diagnostics->add(text.c_str());
-    diagnosticSections_.emplace_back();
-    diagnosticLines_.push_back(0);
+    diagnosticEntries_.push_back(-1);
   }
-  for (const TScriptDiagnostic& d : Compiled.Diagnostics) {
+  for (size_t n = 0; n < Compiled.Diagnostics.size(); ++n) {
+    const TScriptDiagnostic& d = Compiled.Diagnostics[n];
     // As stormcrest-msr prints them.
     std::string place = name;
     if (d.Line > 0) place += ":" + std::to_string(d.Line);
@@ -488,17 +487,16 @@ void TEditor::ShowDiagnostics() {
     if (!d.Section.empty() || !d.Key.empty()) place += ":";
     std::string text = "@." + place + " " + d.Message;
     Diagnostics->add(text.c_str());
-    diagnosticSections_.push_back(d.Section);
-    diagnosticLines_.push_back(d.Line);
+    diagnosticEntries_.push_back(static_cast<int>(n));
   }
   if (Compiled.Diagnostics.empty() && Compiled.Failure.empty()) Diagnostics->add("@.診断はありません。");
 }
 
 void TEditor::DiagnosticChosen() {
   int i = Diagnostics->value() - 1;
-  if (i < 0 || i >= static_cast<int>(diagnosticSections_.size())) return;
-  std::string section = diagnosticSections_[i];
-  if (section.empty() && diagnosticLines_[i] > 0) section = Doc.SectionAt(diagnosticLines_[i] - 1);
+  if (i < 0 || i >= static_cast<int>(diagnosticEntries_.size()) || diagnosticEntries_[i] < 0) return;
+  const TScriptDiagnostic& d = Compiled.Diagnostics[diagnosticEntries_[i]];
+  std::string section = DiagnosticSection(Doc, d);
   int32_t slot = SlotOfSection(Compiled, section);
   if (slot >= 0) {
     Select(slot);
@@ -508,11 +506,15 @@ void TEditor::DiagnosticChosen() {
     CentreOn(u.X + w / 2.0, u.Y + h / 2.0);
   } else if (!section.empty() && IniFoldName(section) == GeneralSection) {
     Tabs->value(GeneralPanel);
+  } else if (!section.empty() && Doc.HasSection(section)) {
+    // Not on the map (an unknown KIND leaves its slot empty): its keys all the same.
+    Selection = {};
+    FillRows(UnitPanel, section);
+    Tabs->value(UnitPanel);
+    Map->redraw();
   }
-  std::string where = diagnosticLines_[i] > 0 ? std::to_string(diagnosticLines_[i]) + " 行目: " +
-                                                     Doc.Line(std::min<size_t>(diagnosticLines_[i] - 1, Doc.LineCount() - 1))
-                                               : std::string();
-  SetStatus(where);
+  if (d.Line > 0 && static_cast<size_t>(d.Line) <= Doc.LineCount())
+    SetStatus(std::to_string(d.Line) + " 行目: " + Doc.Line(static_cast<size_t>(d.Line) - 1));
 }
 
 // ---- panels ----
