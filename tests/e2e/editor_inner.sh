@@ -87,4 +87,5 @@ flight=$(find_window --class '^stormcrest$' 75) || fail "試験飛行 opened no 
 flier=$(xdotool getwindowpid "$flight")
 xdotool search --onlyvisible --name 'StormcrestLight Ver1.1' >/dev/null 2>&1 && fail "試験飛行 showed the launcher"
 kill "$flier"
+for _ in $(seq 50); do kill -0 "$flier" 2>/dev/null || break; sleep 0.1; done
 echo "PASS"
