@@ -542,7 +542,7 @@ void TEditor::FillRows(Fl_Scroll* scroll, const std::string& section) {
     scroll->remove(w);
     Fl::delete_widget(w);
   }
-  int x = scroll->x() + 150, y = scroll->y() + 6, w = scroll->w() - 170;
+  int x = scroll->x() + 168, y = scroll->y() + 6, w = scroll->w() - 186;
   scroll->begin();
   if (section.empty()) {
     auto* hint = new Fl_Box(scroll->x() + 6, y, scroll->w() - 20, 60,
@@ -565,12 +565,32 @@ void TEditor::FillRows(Fl_Scroll* scroll, const std::string& section) {
     if (std::none_of(keys.begin(), keys.end(), [&](const std::string& known) { return IniFoldName(known) == IniFoldName(k); }))
       keys.push_back(k);
   for (const std::string& key : keys) {
+    std::optional<std::string> written = Doc.Value(section, key);
+    // A route action written as one of the codes is chosen by its name.
+    std::string folded = IniFoldName(key);
+    int action = -1;
+    if (folded.starts_with("SUBGOAL") && !folded.ends_with("_X") && !folded.ends_with("_Y") && written &&
+        written->size() == 1 && (*written)[0] >= '0' && (*written)[0] <= '8')
+      action = (*written)[0] - '0';
+    if (action >= 0) {
+      auto* choice = new Fl_Choice(x, y, w, 22);
+      choice->copy_label(key.c_str());
+      choice->align(FL_ALIGN_LEFT);
+      if (const char* help = HelpOf(prefix, key)) choice->copy_tooltip(help);
+      for (uint8_t a = 0; a <= 8; ++a) choice->add((std::to_string(a) + " " + RouteActionName(a)).c_str());
+      choice->value(action);
+      On(choice, [this, choice, section, key] {
+        Doc.SetValue(section, key, std::to_string(choice->value()));
+        Fl::add_timeout(0, [](void* self) { static_cast<TEditor*>(self)->Edited(); }, this);
+      });
+      y += 26;
+      continue;
+    }
     auto* input = new Fl_Input(x, y, w, 22);
     input->copy_label(key.c_str());
     input->align(FL_ALIGN_LEFT);
     if (const char* help = HelpOf(prefix, key)) input->copy_tooltip(help);
-    std::optional<std::string> value = Doc.Value(section, key);
-    input->value(value ? value->c_str() : "");
+    input->value(written ? written->c_str() : "");
     input->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
     On(input, [this, input, section, key] {
       std::optional<std::string> old = Doc.Value(section, key);
