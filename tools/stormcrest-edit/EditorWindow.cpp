@@ -333,9 +333,11 @@ TEditor::TEditor(const TEditorStart& start) {
   Tabs = new Fl_Tabs(W - PanelWidth, ToolbarHeight, PanelWidth, H - ToolbarHeight - BottomHeight);
   UnitPanel = new Fl_Scroll(W - PanelWidth, ToolbarHeight + 24, PanelWidth, H - ToolbarHeight - BottomHeight - 24,
                             "選んだもの");
+  UnitPanel->type(Fl_Scroll::VERTICAL);
   UnitPanel->end();
   GeneralPanel = new Fl_Scroll(W - PanelWidth, ToolbarHeight + 24, PanelWidth, H - ToolbarHeight - BottomHeight - 24,
                                "全般 [GENERAL]");
+  GeneralPanel->type(Fl_Scroll::VERTICAL);
   GeneralPanel->end();
   Tabs->end();
   Diagnostics = new Fl_Hold_Browser(0, H - BottomHeight, W, BottomHeight - 22);
@@ -576,6 +578,7 @@ void TEditor::FillRows(Fl_Scroll* scroll, const std::string& section) {
       auto* choice = new Fl_Choice(x, y, w, 22);
       choice->copy_label(key.c_str());
       choice->align(FL_ALIGN_LEFT);
+      choice->labelsize(11);
       if (const char* help = HelpOf(prefix, key)) choice->copy_tooltip(help);
       for (uint8_t a = 0; a <= 8; ++a) choice->add((std::to_string(a) + " " + RouteActionName(a)).c_str());
       choice->value(action);
@@ -589,6 +592,7 @@ void TEditor::FillRows(Fl_Scroll* scroll, const std::string& section) {
     auto* input = new Fl_Input(x, y, w, 22);
     input->copy_label(key.c_str());
     input->align(FL_ALIGN_LEFT);
+    input->labelsize(11);
     if (const char* help = HelpOf(prefix, key)) input->copy_tooltip(help);
     input->value(written ? written->c_str() : "");
     input->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
