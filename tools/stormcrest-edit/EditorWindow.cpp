@@ -363,10 +363,7 @@ TEditor::TEditor(const TEditorStart& start) {
   else
     OpenFile(start.Script);
   if (start.ViewGiven) View = start.View;
-  if (!PictureFault.empty()) {
-    SetStatus(PictureFault);
-    MessageBox(PictureFault, Title, mbOK | mbIconWarning);
-  }
+  if (!PictureFault.empty()) SetStatus(PictureFault);
 }
 
 TEditor::~TEditor() {
@@ -1031,6 +1028,11 @@ int HandleShortcut(int event) {
 int RunEditorWindow(const TEditorStart& start) {
   TEditor editor(start);
   editor.Window->show();
+  // Said over the window, which shows what it can without the pictures.
+  if (!editor.PictureFault.empty()) {
+    Fl::flush();
+    MessageBox(editor.PictureFault, Title, mbOK | mbIconWarning);
+  }
   // Ctrl+S, Ctrl+Z and Ctrl+Y anywhere in the window.
   ShortcutEditor = &editor;
   Fl::add_handler(HandleShortcut);
