@@ -5,7 +5,7 @@ set(STORMCREST_DATA_DESTINATION share/stormcrest)
 set(INSTALL_SOURCES ${CMAKE_SOURCE_DIR}/data/install)
 set(INSTALL_STAGING ${CMAKE_BINARY_DIR}/install-files)
 
-install(TARGETS stormcrest stormcrest-msr stormcrest-sim RUNTIME DESTINATION bin)
+install(TARGETS stormcrest stormcrest-msr stormcrest-sim stormcrest-edit RUNTIME DESTINATION bin)
 
 # The shipped data, named after its sources in data/ (never a file a player left in the game
 # folder): each script with the mission or campaign file made from it, the maps, the help.
@@ -30,7 +30,8 @@ endforeach()
 
 # The desktop entry, its icon at the usual sizes (drawn at each size), the AppStream metadata.
 set(STORMCREST_APP_ID org.stormcrest.Stormcrest)
-install(FILES ${INSTALL_SOURCES}/${STORMCREST_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${INSTALL_SOURCES}/${STORMCREST_APP_ID}.desktop ${INSTALL_SOURCES}/${STORMCREST_APP_ID}.Editor.desktop
+        DESTINATION share/applications)
 configure_file(${INSTALL_SOURCES}/${STORMCREST_APP_ID}.metainfo.xml.in
                ${INSTALL_STAGING}/${STORMCREST_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${INSTALL_STAGING}/${STORMCREST_APP_ID}.metainfo.xml DESTINATION share/metainfo)
@@ -51,7 +52,7 @@ endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${ICON_FILES})
 
 # Manual pages, with the version filled in.
-foreach(page stormcrest.6 stormcrest-msr.1 stormcrest-sim.1)
+foreach(page stormcrest.6 stormcrest-msr.1 stormcrest-sim.1 stormcrest-edit.1)
   string(REGEX MATCH "[0-9]$" section ${page})
   configure_file(${CMAKE_SOURCE_DIR}/data/man/${page}.in ${INSTALL_STAGING}/man/${page} @ONLY)
   install(FILES ${INSTALL_STAGING}/man/${page} DESTINATION share/man/man${section})

@@ -1,7 +1,11 @@
-// The program: the launcher first, as the main window, then the hidden game window.
+// The program: the launcher first, as the main window, then the hidden game
+// window; with --fly, the game straight into one mission's flight; with
+// --headless, a start with no window for checking an installation.
 #include <stdlib.h>
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "launcher/StartForm.h"
@@ -10,14 +14,25 @@
 #include "platform/OS.h"
 #include "platform/Version.h"
 #include "shell/HeadlessGame.h"
+#include "shell/TestFlight.h"
 
 namespace {
 
+struct TCommandLine {
+  std::optional<sc::TTestFlight> Fly;
+  bool Headless = false;
+};
+
 constexpr char Usage[] =
-    "使い方: stormcrest [--headless] [--version] [--help]\n"
-    "  （なし）      起動時コンフィグレーションを開き、ゲームを始める\n"
-    "  --headless    画面も音も出さずに起動し、オープニングとタイトルを 10 秒進めて終わる（設定は保存する）\n"
-    "  --version     版を表示する\n";
+    "使い方: stormcrest\n"
+    "        stormcrest --fly MISSION [--aircraft TYPECODE] [--difficulty 0|1|2]\n"
+    "        stormcrest --headless | --version | --help\n"
+    "  （なし）           起動時コンフィグレーションを開き、ゲームを始める\n"
+    "  --fly MISSION      ランチャーとメニューを飛ばしてミッションファイルの飛行を始め、終わるとゲームも終わる\n"
+    "  --aircraft N       機種番号 15（隼）、11（鍾馗）、16（飛燕）、10（疾風）（既定: 15）\n"
+    "  --difficulty D     0 簡単、1 標準、2 現実（既定: 0）\n"
+    "  --headless         画面も音も出さずに起動し、オープニングとタイトルを 10 秒進めて終わる（設定は保存する）\n"
+    "  --version          版を表示する\n";
 
 // Ten seconds of fixed 16-ms frames: the opening and into the title.
 constexpr int32_t kHeadlessFrames = 625;
@@ -53,30 +68,70 @@ int RunHeadless() {
   return 0;
 }
 
+bool SmallNumber(const char* text, uint8_t& out) {
+  std::string s = text;
+  unsigned v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v > 255) return false;
+  out = static_cast<uint8_t>(v);
+  return true;
+}
+
+// Returns -1 to go on, else the exit code.
+int ParseCommandLine(int argc, char** argv, TCommandLine& command) {
+  auto bad = [](const std::string& message) {
+    std::fprintf(stderr, "stormcrest: %s\n%s", message.c_str(), Usage);
+    return 2;
+  };
+  sc::TTestFlight fly;
+  bool flying = false, options = false;
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("stormcrest %s\n", sc::GameVersion);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--headless") {
+    command.Headless = true;
+    return -1;
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(Usage, stdout);
+      return 0;
+    } else if (arg == "--fly" && hasValue) {
+      fly.Mission = argv[++i];
+      flying = true;
+    } else if (arg == "--aircraft" && hasValue) {
+      if (!SmallNumber(argv[++i], fly.AircraftType) || !sc::SelectableAircraftCaption(fly.AircraftType))
+        return bad("--aircraft は選べる機体の機種番号です。");
+      options = true;
+    } else if (arg == "--difficulty" && hasValue) {
+      if (!SmallNumber(argv[++i], fly.Difficulty) || fly.Difficulty > 2) return bad("--difficulty は 0、1、2 です。");
+      options = true;
+    } else if (arg == "--fly" || arg == "--aircraft" || arg == "--difficulty") {
+      return bad(arg + " には値が要ります。");
+    } else {
+      return bad("知らない指定です: " + arg);
+    }
+  }
+  if (options && !flying) return bad("--aircraft と --difficulty は --fly と使います。");
+  if (flying) command.Fly = fly;
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace sc;
+  TCommandLine command;
+  if (int code = ParseCommandLine(argc, argv, command); code >= 0) return code;
   TApplication& app = Application();
   app.Title = "Stormcrest";
-  std::string option = argc > 1 ? argv[1] : "";
-  if (argc > 2 || (argc == 2 && option != "--headless" && option != "--version" && option != "--help" &&
-                   option != "-h")) {
-    std::fprintf(stderr, "stormcrest: 知らない引数です: %s\n%s", argv[argc - 1], Usage);
-    return 2;
-  }
-  if (option == "--version") {
-    std::printf("stormcrest %s\n", GameVersion);
-    return 0;
-  }
-  if (option == "--help" || option == "-h") {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
   // The player's folder is there from the first start, ready for the player's own missions.
   PlayerFolder(TPlayerFolder::Files);
-  if (option == "--headless") return RunHeadless();
-
+  if (command.Headless) return RunHeadless();
+  if (command.Fly) return RunTestFlight(*command.Fly);
   TStartForm launcher;
   TMainForm game(true);
   launcher.SetGame(&game);

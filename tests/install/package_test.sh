@@ -19,7 +19,7 @@ rm -f "$deb"
 [ -f "$deb" ] || fail "no $deb"
 
 dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/bin/stormcrest /usr/bin/stormcrest-msr /usr/bin/stormcrest-sim \
+for path in /usr/bin/stormcrest /usr/bin/stormcrest-msr /usr/bin/stormcrest-sim /usr/bin/stormcrest-edit \
     /usr/share/stormcrest/img.dat /usr/share/stormcrest/mapimg.dat /usr/share/stormcrest/DefMusic.dxw \
     /usr/share/stormcrest/1.cap /usr/share/stormcrest/7.cap /usr/share/stormcrest/example.mis \
     /usr/share/stormcrest/example.msr /usr/share/stormcrest/normal1.map /usr/share/stormcrest/help/index.html \
@@ -28,7 +28,8 @@ for path in /usr/bin/stormcrest /usr/bin/stormcrest-msr /usr/bin/stormcrest-sim 
     /usr/share/icons/hicolor/16x16/apps/stormcrest.png /usr/share/icons/hicolor/48x48/apps/stormcrest.png \
     /usr/share/icons/hicolor/256x256/apps/stormcrest.png \
     /usr/share/man/man6/stormcrest.6.gz /usr/share/man/man1/stormcrest-msr.1.gz \
-    /usr/share/man/man1/stormcrest-sim.1.gz \
+    /usr/share/man/man1/stormcrest-sim.1.gz /usr/share/man/man1/stormcrest-edit.1.gz \
+    /usr/share/applications/org.stormcrest.Stormcrest.Editor.desktop \
     /usr/share/doc/stormcrest/copyright /usr/share/doc/stormcrest/changelog.gz; do
   grep -qx "$path" "$work/contents" || fail "$path is not in the package"
 done
