@@ -43,13 +43,14 @@ constexpr int32_t FramesPerMinute = 60000 / HeadlessFrameMs;
 const char Usage[] =
     "使い方: stormcrest-balance [MISSION ...] [--difficulties 0,1,2] [--aircraft 15,11,16,10]\n"
     "                          [--seeds N | --seeds A-B] [--frames N] [--idle-frames N]\n"
-    "                          [--jobs J] [--tsv] [--program-folder DIR]\n"
+    "                          [--idle-seeds K] [--jobs J] [--tsv] [--program-folder DIR]\n"
     "  MISSION               飛ぶミッションファイル（既定: プログラムフォルダの 1.cap〜7.cap とすべての .mis）\n"
     "  --difficulties L      0 簡単、1 標準、2 リアル をカンマで（既定: 0,1,2）\n"
     "  --aircraft L          機種番号 15 隼、11 鍾馗、16 飛燕、10 疾風 をカンマで（既定: 15）\n"
     "  --seeds S             乱数の種。N なら 1〜N、A-B ならその範囲（既定: 5）\n"
     "  --frames N            操縦者の飛行の上限フレーム、1 フレーム 16 ms（既定: 60000）\n"
     "  --idle-frames N       待機する操縦者（旋回するだけで撃たない）の上限フレーム（既定: 56250 = 15 分、0 で飛ばない）\n"
+    "  --idle-seeds K        待機する操縦者が飛ぶのは最初の K 個の種だけ（既定: すべて）\n"
     "  --jobs J              同時に飛ぶ数（既定: CPU の数）\n"
     "  --tsv                 表の代わりにタブ区切りの行を書く\n"
     "  --program-folder DIR  img.dat などを読むフォルダ（既定: このプログラムのフォルダ）\n"
@@ -69,6 +70,7 @@ struct TOptions {
   uint32_t FirstSeed = 1, LastSeed = 5;
   int32_t Frames = 60000;
   int32_t IdleFrames = 15 * FramesPerMinute;
+  uint32_t IdleSeeds = std::numeric_limits<uint32_t>::max();
   int32_t Jobs = 0;
   bool Tsv = false;
   std::string ProgramFolder;
@@ -194,6 +196,10 @@ int ParseOptions(int argc, char** argv, TOptions& o) {
       if (!take()) return missing();
       if (!ParseNumber<int32_t>(value, 0, std::numeric_limits<int32_t>::max(), o.IdleFrames))
         return BadArguments("--idle-frames は 0 以上の整数です: " + value);
+    } else if (arg == "--idle-seeds") {
+      if (!take()) return missing();
+      if (!ParseNumber<uint32_t>(value, 0, std::numeric_limits<uint32_t>::max(), o.IdleSeeds))
+        return BadArguments("--idle-seeds は 0 以上の整数です: " + value);
     } else if (arg == "--jobs") {
       if (!take()) return missing();
       if (!ParseNumber<int32_t>(value, 1, 1024, o.Jobs)) return BadArguments("--jobs は 1 以上の整数です: " + value);
@@ -377,9 +383,10 @@ TRow Summarise(const std::string& mission, uint8_t difficulty, uint8_t aircraft,
                const std::vector<TResult>& idle) {
   int32_t n[4] = {}, in[4] = {};
   double decided = 0, won = 0, hp = 0, kp = 0, kw = 0, ko = 0, ikw = 0, iko = 0;
-  int32_t firstIdle = 0;
+  int32_t firstIdle = 0, first = 0;
   for (const TResult& r : flown) {
     ++n[r.Outcome];
+    if ((r.Outcome == Won || r.Outcome == Lost) && (first == 0 || r.DecidedAt < first)) first = r.DecidedAt;
     if (r.Outcome == Won || r.Outcome == Lost) decided += r.DecidedAt;
     if (r.Outcome == Won) won += r.DecidedAt;
     hp += r.HitPoints;
@@ -408,6 +415,7 @@ TRow Summarise(const std::string& mission, uint8_t difficulty, uint8_t aircraft,
                    (n[Broken] ? " 不良" + std::to_string(n[Broken]) : ""),
                mean(decided, n[Won] + n[Lost]),
                mean(won, n[Won]),
+               first == 0 ? "-" : std::to_string(first),
                Fixed(hp / count, 1),
                Fixed(kp / count, 1) + "/" + Fixed(kw / count, 1) + "/" + Fixed(ko / count, 1),
                idleCells + (in[Broken] ? " 不良" + std::to_string(in[Broken]) : ""),
@@ -418,7 +426,7 @@ TRow Summarise(const std::string& mission, uint8_t difficulty, uint8_t aircraft,
 
 const std::vector<std::string> Headings = {"ミッション",  "難易度",        "機体",
                                            "勝/負/続",    "決着まで",      "勝ちまで",
-                                           "残りHP",      "撃破 自機/僚機/他", "待機 勝/負/続",
+                                           "最初の決着",    "残りHP",      "撃破 自機/僚機/他", "待機 勝/負/続",
                                            "待機 最初の決着", "待機 撃破 僚機/他"};
 
 void PrintTable(const std::vector<TRow>& rows) {
@@ -463,7 +471,7 @@ int main(int argc, char** argv) {
       for (uint8_t a : o.Aircraft)
         for (uint32_t s = o.FirstSeed;; ++s) {
           flights.push_back(TSortie{m, d, a, s, false});
-          if (o.IdleFrames > 0) flights.push_back(TSortie{m, d, a, s, true});
+          if (o.IdleFrames > 0 && s - o.FirstSeed < o.IdleSeeds) flights.push_back(TSortie{m, d, a, s, true});
           if (s == o.LastSeed) break;
         }
   std::vector<TResult> results = FlyAll(o, flights);
