@@ -113,3 +113,38 @@ TEST(GameBalance, CampaignAndSinglesGiveNinetyMinutesOfFlyingAtStandard) {
   for (const TRow& r : rows) frames += r.MeanFramesToWin;
   EXPECT_GE(frames / kFramesPerMinute, 90.0);
 }
+
+TEST(GameBalance, CreditsEachKillToWhoeverLastHitIt) {
+  // The bunkers are the pilot's alone: the wingmen are told to leave ground
+  // targets, so all five fall to the player's bombs, rockets and rounds.
+  sc::test::TempFolder scratch{"sc-balance"};
+  sc::test::TRun run = sc::test::RunProgram(
+      STORMCREST_BALANCE,
+      sc::test::Quoted(std::string(STORMCREST_GAME_DIR) + "bunker.mis") +
+          " --tsv --difficulties 0 --seeds 1 --idle-seeds 1 --idle-frames 3750 --jobs 2",
+      scratch);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  std::vector<std::string> lines = Split(run.Out, '\n');
+  ASSERT_GE(lines.size(), 2u) << run.Out;
+  std::vector<std::string> c = Split(lines[1], '\t');
+  ASSERT_EQ(c.size(), 12u) << lines[1];
+  EXPECT_EQ(c[3], "1/0/0");
+  std::vector<std::string> kills = Split(c[8], '/');
+  ASSERT_EQ(kills.size(), 3u);
+  EXPECT_GE(std::atof(kills[0].c_str()), 5.0) << c[8];
+  EXPECT_EQ(kills[1], "0.0") << c[8];
+  EXPECT_EQ(c[9], "0/0/1") << "the idle player's minute decides nothing";
+}
+
+TEST(GameBalance, RefusesBadArgumentsWithTheUsage) {
+  for (const char* args : {"--difficulties 3", "--aircraft 99", "--seeds 0", "--seeds 5-2", "--frames x", "--jobs 0",
+                           "--bogus", "/no/such/mission.mis"}) {
+    SCOPED_TRACE(args);
+    sc::test::TempFolder scratch{"sc-balance"};
+    sc::test::TRun run = sc::test::RunProgram(STORMCREST_BALANCE, args, scratch);
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_NE(run.Err.find("stormcrest-balance: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("使い方"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+  }
+}
