@@ -136,6 +136,17 @@ TEST(GameBalance, CreditsEachKillToWhoeverLastHitIt) {
   EXPECT_EQ(c[9], "0/0/1") << "the idle player's minute decides nothing";
 }
 
+TEST(GameBalance, RefusesAFileThatIsNoMissionBeforeFlyingAnything) {
+  sc::test::TempFolder scratch{"sc-balance"};
+  std::string bad = scratch / "short.mis";
+  sc::test::WriteFile(bad, "too short");
+  sc::test::TRun run = sc::test::RunProgram(STORMCREST_BALANCE, sc::test::Quoted(bad), scratch);
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_NE(run.Err.find("short.mis"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(sc::test::ReadFile(bad), "too short");
+}
+
 TEST(GameBalance, RefusesBadArgumentsWithTheUsage) {
   for (const char* args : {"--difficulties 3", "--aircraft 99", "--seeds 0", "--seeds 5-2", "--frames x", "--jobs 0",
                            "--bogus", "/no/such/mission.mis"}) {

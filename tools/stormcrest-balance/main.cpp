@@ -459,9 +459,21 @@ int main(int argc, char** argv) {
   o.ProgramFolder = fs::absolute(o.ProgramFolder, ec).string();
   if (o.Missions.empty()) o.Missions = ShippedMissions(o.ProgramFolder);
   if (o.Missions.empty()) return BadArguments("飛ぶミッションがありません: " + o.ProgramFolder);
+  // A file that is no mission is refused before anything flies, as the simulator refuses it.
   for (std::string& m : o.Missions) {
     if (!fs::is_regular_file(m, ec)) return BadArguments("ミッションファイルがありません: " + m);
     m = fs::absolute(m, ec).string();
+    auto record = NewMissionRecord();
+    try {
+      ReadMissionFile(*record, m);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "stormcrest-balance: %s\n", e.what());
+      return ExitBadArguments;
+    }
+    if (std::string mode = MissionModeWord(*record); mode != "CAMPAIGN" && mode != "SINGLEM") {
+      std::fprintf(stderr, "stormcrest-balance: ミッションの種類が CAMPAIGN でも SINGLEM でもありません: %s\n", m.c_str());
+      return ExitBadArguments;
+    }
   }
   if (o.Jobs == 0) o.Jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 
