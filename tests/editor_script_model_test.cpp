@@ -36,6 +36,9 @@ std::vector<std::string> ShippedScripts() {
 }
 
 std::string Shipped(const std::string& name) { return std::string(STORMCREST_SOURCE_DIR) + "data/missions/" + name; }
+// A campaign script of the tests' own, whose units stay where these tests expect them
+// however the shipped missions change: a warehouse as UNIT0, a unit with EX_VAL1 and one without.
+std::string Fixture() { return std::string(STORMCREST_SOURCE_DIR) + "tests/fixtures/editor_campaign.msr"; }
 
 std::vector<std::string> Lines(const TScriptDocument& doc) {
   std::vector<std::string> lines;
@@ -169,7 +172,7 @@ TEST_F(EditorModelTest, MovingAUnitRewritesItsTwoLinesAndMovesItInTheRecord) {
 }
 
 TEST_F(EditorModelTest, ChangingAHeadingRewritesOrAddsOneLine) {
-  TScriptDocument doc = TScriptDocument::Open(Shipped("3.msr"));
+  TScriptDocument doc = TScriptDocument::Open(Fixture());
   // One unit with EX_VAL1 and one without.
   int32_t with = -1, without = -1;
   for (int32_t n = 0, count = NumberedCount(doc, UnitPrefix); n < count; ++n) {
@@ -181,7 +184,7 @@ TEST_F(EditorModelTest, ChangingAHeadingRewritesOrAddsOneLine) {
   for (int32_t slot : {with, without}) {
     TChange change;
     ExpectRecordChange(
-        Shipped("3.msr"), [&](TScriptDocument& d) { SetHeading(d, "UNIT" + std::to_string(slot), 135); },
+        Fixture(), [&](TScriptDocument& d) { SetHeading(d, "UNIT" + std::to_string(slot), 135); },
         [&](TMissionRecord& r) { r.Units[slot].ExVal1 = 135; }, &change);
     EXPECT_EQ(change.Added, (std::vector<std::string>{"EX_VAL1=135"}));
     EXPECT_EQ(change.Removed.size(), slot == with ? 1u : 0u);
@@ -438,7 +441,7 @@ TEST_F(EditorMapTest, TerrainAndAUnitAreDrawnWhereTheScriptPutsThem) {
   pictures.Load(images_.Items);
   ASSERT_TRUE(pictures.HasTerrain());
   TMapRenderer renderer(pictures);
-  TScriptDocument doc = TScriptDocument::Open(Shipped("3.msr"));
+  TScriptDocument doc = TScriptDocument::Open(Fixture());
   TCompiledMission compiled = CompileDocument(doc);
   const TUnitEntry& unit = compiled.Record->Units[2];
   const TPictureCollectionItem& tiles = images_.Items.Find("MAP");
@@ -474,7 +477,7 @@ TEST_F(EditorMapTest, WithoutPicturesTheMissionIsStillDrawn) {
   pictures.Load(none);
   EXPECT_FALSE(pictures.HasTerrain());
   TMapRenderer renderer(pictures);
-  TScriptDocument doc = TScriptDocument::Open(Shipped("3.msr"));
+  TScriptDocument doc = TScriptDocument::Open(Fixture());
   TCompiledMission compiled = CompileDocument(doc);
   TViewport view;
   TRgbImage image;

@@ -16,6 +16,7 @@
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
 #include "mission/MissionRecord.h"
+#include "support/RunProgram.h"
 
 using namespace sc;
 namespace fs = std::filesystem;
@@ -69,7 +70,9 @@ TGoalCount CountGoals(const TMissionRecord& record) {
 TEST(GameContent, TheCampaignAndTheSingleMissionsAreShipped) {
   const char* const expected[] = {"1.cap", "2.cap", "3.cap", "4.cap", "5.cap", "6.cap", "7.cap",
                                   "example.mis", "dogfight.mis", "b29.mis", "tanks.mis", "fletcher.mis",
-                                  "bunker.mis"};
+                                  "bunker.mis", "rangoon.mis", "rangoon2.mis", "palembang.mis", "imphal.mis",
+                                  "wewak.mis", "newguinea.mis", "hankow.mis", "hengyang.mis", "leyte.mis",
+                                  "luzon.mis", "tokyo.mis", "iwojima.mis", "okinawa.mis", "manchuria.mis"};
   for (const char* name : expected) {
     EXPECT_TRUE(fs::is_regular_file(GameDir / name)) << name;
     // Each mission's script lies beside it as a sample.
@@ -116,6 +119,47 @@ TEST(GameContent, SpawnersNeverCreateGoalUnitsAndTriggersSaySomething) {
         EXPECT_GT(u.Height, 0);
         EXPECT_NE(u.Text[0], '\0');
       }
+    }
+  }
+}
+
+TEST(GameContent, NothingStartsMovesOrAppearsNearTheEdgeOfTheOperationArea) {
+  // Crossing the edge ends a mission at once, so whatever the player must
+  // chase keeps well inside it. Triggers are no units: the warnings near the
+  // edge are triggers.
+  constexpr int32_t kArea = 45000, kMargin = 4000;
+  auto inside = [](int32_t x, int32_t y) { return x >= kMargin && y >= kMargin && x <= kArea - kMargin && y <= kArea - kMargin; };
+  for (const fs::path& path : ShippedMissions()) {
+    SCOPED_TRACE(path.filename().string());
+    auto record = ReadShipped(path);
+    EXPECT_TRUE(inside(record->PlayerStartX, record->PlayerStartY));
+    for (size_t i = 0; i < std::size(record->Units); ++i) {
+      const TUnitEntry& u = record->Units[i];
+      if (u.Kind == 0 || u.Kind == EventTriggerKind || !FindKind(u.Kind)) continue;
+      EXPECT_TRUE(inside(u.X, u.Y)) << "slot " << i << " starts at " << u.X << ", " << u.Y;
+      for (size_t k = 0; k < std::size(u.Route) && u.Route[k].Action != 0; ++k)
+        EXPECT_TRUE(inside(u.Route[k].X, u.Route[k].Y))
+            << "slot " << i << " route point " << k << " at " << u.Route[k].X << ", " << u.Route[k].Y;
+    }
+  }
+}
+
+TEST(GameContent, EveryShippedScriptPassesTheCompilersCheckAndKeepsBriefingLinesShort) {
+  for (const fs::directory_entry& e : fs::directory_iterator(GameDir)) {
+    if (e.path().extension() != ".msr") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    test::TempFolder scratch{"sc-check"};
+    test::TRun run = test::RunProgram(STORMCREST_MSR, test::Quoted(e.path().string()) + " --check", scratch);
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Err, "");
+    // The briefing shows a line of about 35 characters; the help asks authors to keep to it.
+    std::istringstream lines(ReadText(e.path()));
+    for (std::string line; std::getline(lines, line);) {
+      if (!std::regex_search(line, std::regex("^(DESC[0-9]?|ORDER|SITUATION|CONDITION_WIN|CONDITION_DEFEAT|BY)="))) continue;
+      std::string text = line.substr(line.find('=') + 1);
+      size_t characters = 0;
+      for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+      EXPECT_LE(characters, 35u) << line;
     }
   }
 }

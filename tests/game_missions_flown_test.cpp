@@ -19,7 +19,10 @@ const TShippedMission kMissions[] = {
     {"1.cap", "1 2 3"}, {"2.cap", "1 2 3"},        {"3.cap", "1 2 3"},       {"4.cap", "1 2 3"},
     {"5.cap", "1 2 3"}, {"6.cap", "1 2 3"},        {"7.cap", "1 2 3"},       {"example.mis", "1 2 3"},
     {"dogfight.mis", "1 2 3"}, {"b29.mis", "1 5 9"}, {"tanks.mis", "1 2 3"}, {"fletcher.mis", "1 2 3"},
-    {"bunker.mis", "1 2 3"},
+    {"bunker.mis", "1 2 3"},   {"rangoon.mis", "1 2 3"},  {"rangoon2.mis", "1 2 3"}, {"palembang.mis", "1 2 3"},
+    {"imphal.mis", "1 2 3"},   {"wewak.mis", "1 2 3"},    {"newguinea.mis", "1 2 3"}, {"hankow.mis", "1 2 3"},
+    {"hengyang.mis", "1 2 3"}, {"leyte.mis", "1 2 3"},    {"luzon.mis", "1 2 3"},    {"tokyo.mis", "1 2 3"},
+    {"iwojima.mis", "1 2 3"},  {"okinawa.mis", "1 2 3"},  {"manchuria.mis", "1 2 3"},
 };
 
 void PrintTo(const TShippedMission& m, std::ostream* os) { *os << m.File; }

@@ -26,24 +26,28 @@ pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\
 # A unit's X and Y in a mission file: slot N starts at 12604 + 1512 N, X at +16.
 unit_xy() { od -An -t d4 -j $((12604 + 1512 * $2 + 16)) -N 8 "$1" | tr -s ' ' | sed 's/^ //'; }
 
-# UNIT0 of the campaign's third mission, a warehouse at (6600, 19700):
-# with the view's corner 600 and 400 world px before it at half scale, its
-# picture's corner is at (300, 200) of the map, which lies under the toolbar.
+# UNIT0 of the campaign's third mission, wherever the script puts it: with the
+# view's corner 600 and 400 world px before it at half scale, its picture's
+# corner is at (300, 200) of the map, which lies under the toolbar.
+"$work/game/stormcrest-msr" "$work/original.msr" -o "$work/before.mis" >/dev/null
+read -r x0 y0 <<<"$(unit_xy "$work/before.mis" 0)"
 scale=0.5
 map_top=34
-"$work/game/stormcrest-edit" --view 6000 19300 $scale "$work/edit.msr" &
+"$work/game/stormcrest-edit" --view $((x0 - 600)) $((y0 - 400)) $scale "$work/edit.msr" &
 pid=$!
 win=$(find_window --class '^stormcrest-edit$' 50) || fail "the editor's window did not appear"
 sleep 1.5
 import -window "$win" "$work/opened.png"
 [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/opened.png" "$shots"/
 
-# The unit's frame, in its side's colour, where the script puts it.
-frame=$(pixel "$work/opened.png" 330 $((map_top + 198)))
-case "$frame" in
-  E02828|3090FF) ;;
-  *) fail "no side frame at the unit's place: #$frame" ;;
-esac
+# The unit's frame, in its side's colour, just above its picture's corner.
+framed=
+for x in $(seq 300 4 340); do
+  case "$(pixel "$work/opened.png" "$x" $((map_top + 198)))" in
+    E02828|3090FF) framed=yes; break ;;
+  esac
+done
+[ -n "$framed" ] || fail "no side frame at the unit's place ($x0, $y0)"
 # Terrain: many colours of the tiles in an empty part of the map, none of them the outside's grey.
 colours=$(convert "$work/opened.png" -crop "200x100+600+$((map_top + 500))" -unique-colors -format '%w' info:)
 [ "$colours" -ge 8 ] || fail "the terrain shows only $colours colours"
@@ -72,12 +76,9 @@ if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$work"/*.png "$shots"/; fi
 changed=$(diff "$work/original.msr" "$work/edit.msr" | grep -c '^[<>]' || true)
 [ "$changed" = 4 ] || { diff "$work/original.msr" "$work/edit.msr" >&2 || true; fail "$changed lines changed instead of 2 replaced"; }
 
-"$work/game/stormcrest-msr" "$work/original.msr" -o "$work/before.mis" >/dev/null
 "$work/game/stormcrest-msr" "$work/edit.msr" -o "$work/after.mis" >/dev/null
-read -r x0 y0 <<<"$(unit_xy "$work/before.mis" 0)"
 read -r x1 y1 <<<"$(unit_xy "$work/after.mis" 0)"
 echo "unit 0 at ($x0, $y0), after the drag ($x1, $y1)"
-[ "$x0" = 6600 ] && [ "$y0" = 19700 ] || fail "the script's unit is not where the test expects it"
 [ $((x1 - x0)) = 240 ] && [ $((y1 - y0)) = 160 ] || fail "moved by ($((x1 - x0)), $((y1 - y0))) instead of (240, 160)"
 kill -0 "$pid" 2>/dev/null || fail "the editor ended by itself"
 
