@@ -1,7 +1,6 @@
 // The program: the launcher first, as the main window, then the hidden game
 // window; or, given a flight recording, the game window alone playing it.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "launcher/StartForm.h"
@@ -38,22 +37,24 @@ int Play() {
 
 int Replay(const std::string& file) {
   TApplication& app = Application();
+  std::string mission;
+  TRecording recording;
+  try {
+    recording = OpenRecording(file, mission);
+  } catch (const ERecordingError& e) {
+    std::fprintf(stderr, "stormcrest: %s\n", e.what());
+    MessageBox(std::string("このレコーディングは再生できません。\n") + e.what(), app.Title, mbOK | mbIconError);
+    return ExitBadArguments;
+  }
+  PrepareStart(recording);
   TMainForm game(true);
   game.FormCreate();
   if (!game.StartUpFault.empty()) {
     MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
     return 1;
   }
-  std::string mission;
-  std::unique_ptr<TReplayViewer> viewer;
-  try {
-    viewer = std::make_unique<TReplayViewer>(game, OpenRecording(file, mission), mission);
-  } catch (const ERecordingError& e) {
-    std::fprintf(stderr, "stormcrest: %s\n", e.what());
-    MessageBox(std::string("このレコーディングは再生できません。\n") + e.what(), app.Title, mbOK | mbIconError);
-    return ExitBadArguments;
-  }
-  viewer->Start();
+  TReplayViewer viewer(game, std::move(recording), mission);
+  viewer.Start();
   app.Run();
   return 0;
 }

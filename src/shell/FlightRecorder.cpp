@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/Numbers.h"
+#include "platform/OS.h"
 #include "shell/Logs.h"
 #include "shell/MainForm.h"
 #include "world/Fighter.h"
@@ -76,6 +77,8 @@ void TFlightRecorder::Begin(TMainForm& form, uint32_t seed) {
   recording_.Difficulty = form.Choices.Difficulty;
   recording_.AircraftName = RecordedAircraft(form.AircraftName);
   recording_.Seed = seed;
+  recording_.StartSeed = StartSeed;
+  DesktopSize(recording_.DesktopWidth, recording_.DesktopHeight);
   recording_.FixedStep = form.FixedStep;
   recording_.Paused = form.Paused;
   recording_.PauseFrames = form.PauseFrames;

@@ -27,6 +27,8 @@ class TFlightRecorder {
 public:
   // Off, flights are not recorded at all (the benchmark compares both).
   bool Enabled = true;
+  // What the program's start drew the generator to: the pictures' debris cut depends on it.
+  uint32_t StartSeed = 0;
   // Receives each finished recording.
   std::function<void(const TRecording&)> OnFinished;
 

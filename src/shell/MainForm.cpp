@@ -83,6 +83,7 @@ void TMainForm::FormCreate() {
   Application().OnException = [](const std::exception& e) { LogError(e); };
   Application().Guard([this] {
     Randomize();
+    Recorder.StartSeed = RandSeed;
     FixedStep = false;
     MissionFile = ProgramFolder() + "example.mis";
     FindFileDirectory = ProgramFolder();

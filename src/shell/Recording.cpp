@@ -36,22 +36,32 @@ std::string Float(float v) {
 
 std::string ListName(uint8_t list) { return list == 3 ? "campaign" : "single"; }
 
-void WriteTimes(std::string& out, const std::vector<int32_t>& times) {
+// The time lines, by their first frame.
+std::vector<std::pair<int32_t, std::string>> TimeLines(const std::vector<int32_t>& times) {
+  std::vector<std::pair<int32_t, std::string>> lines;
   for (size_t first = 0; first < times.size(); first += kTimesPerLine) {
     size_t last = std::min(times.size(), first + kTimesPerLine);
     bool plain = true;
     for (size_t i = first; i < last; ++i) plain = plain && times[i] == kPlainFrameMs;
     if (plain) continue;
-    out += std::to_string(first + 1) + " t ";
+    std::string digits = "t";
     for (size_t i = first; i < last; ++i) {
       int32_t beyond = times[i] - kPlainFrameMs;
       if (beyond >= 0 && beyond < 36)
-        out += kDigits36[beyond];
+        digits += kDigits36[beyond];
       else
-        out += "(" + std::to_string(times[i]) + ")";
+        digits += "(" + std::to_string(times[i]) + ")";
     }
-    out += '\n';
+    lines.emplace_back(static_cast<int32_t>(first + 1), digits);
   }
+  return lines;
+}
+
+std::string InputItem(const TRecordedInput& e) {
+  if (e.Kind == TRecordedInput::States) return "s" + Hex(e.StateBits);
+  std::string item = (e.Kind == TRecordedInput::KeyDown ? "k" : "u") + std::to_string(e.Key);
+  if (e.Shift != 0) item += "+" + std::to_string(e.Shift);
+  return item;
 }
 
 std::string PlayerText(const std::optional<TRecordedPlayer>& p) {
@@ -91,6 +101,11 @@ public:
     r.AircraftName = Value("aircraft");
     std::istringstream seed(Value("seed"));
     if (!Number(seed, r.Seed, 0u, 0xFFFFFFFFu)) Fail("乱数の種が読めません");
+    std::istringstream startSeed(Value("start-seed"));
+    if (!Number(startSeed, r.StartSeed, 0u, 0xFFFFFFFFu)) Fail("起動時の乱数の種が読めません");
+    std::istringstream desktop(Value("desktop"));
+    if (!Number(desktop, r.DesktopWidth, 1, 100000) || !Number(desktop, r.DesktopHeight, 1, 100000))
+      Fail("デスクトップの大きさが読めません");
     std::string time = Value("time");
     if (time != "fixed" && time != "real") Fail("時間の進め方は fixed か real です");
     r.FixedStep = time == "fixed";
@@ -115,33 +130,35 @@ public:
       int32_t frame = 0;
       std::istringstream h(head);
       if (!Number(h, frame, 1, kFrameLimit)) Fail("フレーム番号が読めません");
-      std::string kind;
-      f >> kind;
-      if (kind == "t") {
-        std::string digits;
-        if (!(f >> digits)) Fail("フレーム時間がありません");
-        times.emplace_back(frame, digits);
-        continue;
+      bool events = false;
+      for (std::string item; f >> item;) {
+        std::string rest = item.substr(1);
+        if (item[0] == 't') {
+          times.emplace_back(frame, rest);
+          continue;
+        }
+        if (!events && frame < lastFrame) Fail("フレームの順序が逆です");
+        events = true;
+        lastFrame = frame;
+        if (item[0] == 'k' || item[0] == 'u') {
+          TRecordedInput e{frame, item[0] == 'k' ? TRecordedInput::KeyDown : TRecordedInput::KeyUp};
+          size_t plus = rest.find('+');
+          if (!Number(rest.substr(0, plus), e.Key, 1, 255) ||
+              (plus != std::string::npos && !Number(rest.substr(plus + 1), e.Shift, 1, 0xFFFF)))
+            Fail("キーが読めません: " + item);
+          r.Inputs.push_back(e);
+        } else if (item[0] == 's') {
+          TRecordedInput e{frame, TRecordedInput::States};
+          if (!HexNumber(rest, e.StateBits) || e.StateBits >> isStateCount != 0) Fail("入力状態が読めません: " + item);
+          r.Inputs.push_back(e);
+        } else if (item[0] == 'c') {
+          uint64_t hash = 0;
+          if (!HexNumber(rest, hash)) Fail("世界のハッシュが読めません: " + item);
+          r.Checksums.emplace_back(frame, hash);
+        } else {
+          Fail("知らない項目です: " + item);
+        }
       }
-      if (frame < lastFrame) Fail("フレームの順序が逆です");
-      lastFrame = frame;
-      if (kind == "k" || kind == "u") {
-        TRecordedInput e{frame, kind == "k" ? TRecordedInput::KeyDown : TRecordedInput::KeyUp};
-        if (!Number(f, e.Key, 0, 255) || !Number(f, e.Shift, 0u, 0xFFFFu)) Fail("キーが読めません");
-        r.Inputs.push_back(e);
-      } else if (kind == "s") {
-        TRecordedInput e{frame, TRecordedInput::States};
-        if (!HexNumber(f, e.StateBits)) Fail("入力状態が読めません");
-        r.Inputs.push_back(e);
-      } else if (kind == "c") {
-        uint64_t hash = 0;
-        if (!HexNumber(f, hash)) Fail("世界のハッシュが読めません");
-        r.Checksums.emplace_back(frame, hash);
-      } else {
-        Fail("知らない行です");
-      }
-      std::string extra;
-      if (f >> extra) Fail("行の終わりに余分なものがあります");
     }
     std::string extra;
     while (Next())
@@ -178,23 +195,29 @@ private:
   }
 
   template <class T>
-  static bool Number(std::istream& in, T& out, long long low, long long high) {
-    std::string word;
-    if (!(in >> word)) return false;
+  static bool Number(const std::string& word, T& out, long long low, long long high) {
     long long v = 0;
     const char* end = word.data() + word.size();
     auto [p, ec] = std::from_chars(word.data(), end, v);
-    if (ec != std::errc() || p != end || v < low || v > high) return false;
+    if (word.empty() || ec != std::errc() || p != end || v < low || v > high) return false;
     out = static_cast<T>(v);
     return true;
   }
-
-  static bool HexNumber(std::istream& in, uint64_t& out) {
+  template <class T>
+  static bool Number(std::istream& in, T& out, long long low, long long high) {
     std::string word;
-    if (!(in >> word) || word.size() > 16) return false;
+    return static_cast<bool>(in >> word) && Number(word, out, low, high);
+  }
+
+  static bool HexNumber(const std::string& word, uint64_t& out) {
+    if (word.empty() || word.size() > 16) return false;
     const char* end = word.data() + word.size();
     auto [p, ec] = std::from_chars(word.data(), end, out, 16);
     return ec == std::errc() && p == end;
+  }
+  static bool HexNumber(std::istream& in, uint64_t& out) {
+    std::string word;
+    return static_cast<bool>(in >> word) && HexNumber(word, out);
   }
 
   void ReadEnd(std::istringstream& f, TRecordingEnd& end) {
@@ -274,26 +297,27 @@ std::string WriteRecording(const TRecording& r) {
   out += "difficulty " + std::to_string(r.Difficulty) + "\n";
   out += "aircraft " + r.AircraftName + "\n";
   out += "seed " + std::to_string(r.Seed) + "\n";
+  out += "start-seed " + std::to_string(r.StartSeed) + "\n";
+  out += "desktop " + std::to_string(r.DesktopWidth) + " " + std::to_string(r.DesktopHeight) + "\n";
   out += std::string("time ") + (r.FixedStep ? "fixed" : "real") + "\n";
   out += "paused " + std::to_string(r.Paused ? 1 : 0) + " " + std::to_string(r.PauseFrames) + "\n";
   out += "states " + Hex(r.StartStates) + "\n";
-  WriteTimes(out, r.MoveCounts);
-  // Inputs and checksums by frame; within a frame, inputs in arrival order before the checksum.
-  size_t c = 0;
-  auto checksumsUpTo = [&](int32_t frame) {
-    for (; c < r.Checksums.size() && r.Checksums[c].first <= frame; ++c)
-      out += std::to_string(r.Checksums[c].first) + " c " + Hex(r.Checksums[c].second) + "\n";
-  };
-  for (const TRecordedInput& e : r.Inputs) {
-    checksumsUpTo(e.Frame - 1);
-    out += std::to_string(e.Frame);
-    if (e.Kind == TRecordedInput::States)
-      out += " s " + Hex(e.StateBits) + "\n";
-    else
-      out += std::string(e.Kind == TRecordedInput::KeyDown ? " k " : " u ") + std::to_string(e.Key) + " " +
-             std::to_string(e.Shift) + "\n";
+  // One line a frame on which something came in, in arrival order, then the
+  // world's hash; the time lines before the first frame they cover.
+  std::vector<std::pair<int32_t, std::string>> times = TimeLines(r.MoveCounts);
+  size_t t = 0, i = 0, c = 0;
+  for (;;) {
+    int32_t frame = INT32_MAX;
+    if (i < r.Inputs.size()) frame = r.Inputs[i].Frame;
+    if (c < r.Checksums.size()) frame = std::min(frame, r.Checksums[c].first);
+    for (; t < times.size() && times[t].first <= frame; ++t)
+      out += std::to_string(times[t].first) + " " + times[t].second + "\n";
+    if (frame == INT32_MAX) break;
+    out += std::to_string(frame);
+    for (; i < r.Inputs.size() && r.Inputs[i].Frame == frame; ++i) out += " " + InputItem(r.Inputs[i]);
+    for (; c < r.Checksums.size() && r.Checksums[c].first == frame; ++c) out += " c" + Hex(r.Checksums[c].second);
+    out += "\n";
   }
-  checksumsUpTo(INT32_MAX);
   out += "end " + r.End.Outcome + " " + std::to_string(r.End.Frame) + " " + std::to_string(r.End.Score) + " " +
          Hex(r.End.Hash) + " " + PlayerText(r.End.Player) + "\n";
   return out;

@@ -12,17 +12,21 @@
 //   difficulty 0|1|2
 //   aircraft <caption>
 //   seed <n>                          what the flight's start drew the generator to
+//   start-seed <n>                    and the program's start (the debris cut of its pictures)
+//   desktop <w> <h>                   the desktop's size (falling debris leaves below it)
 //   time fixed|real                   the time mode at take-off
 //   paused <0|1> <pause frames>       the pause carried in from the menus
 //   states <hex>                      the input states held at take-off
-//   <frame> t <digits>                frame times from that frame on, one
-//                                     character each (below); frames no line
-//                                     covers took 16 ms
-//   <frame> k <key> <shift>           a key pressed before that frame
-//   <frame> u <key> <shift>           a key released before that frame
-//   <frame> s <hex>                   the input states read in that frame (keyboard
+//   <frame> <item> <item> ...         one line a frame on which something came
+//                                     in, the items in arrival order:
+//     k<key>[+<shift>]                a key pressed before that frame
+//     u<key>[+<shift>]                a key released before that frame
+//     s<hex>                          the input states read in that frame (keyboard
 //                                     and joystick merged), when they changed
-//   <frame> c <hex>                   the world's hash after that frame
+//     c<hex>                          the world's hash after that frame
+//   <frame> t<digits>                 the times of up to 64 frames from that one on,
+//                                     a character each (below); frames no line
+//                                     covers took 16 ms
 //   end <outcome> <frame> <score> <hash> <player>
 //
 // A frame time character is the milliseconds beyond 16 in base 36 ('0' = 16,
@@ -42,8 +46,8 @@ namespace sc {
 inline constexpr int32_t RecordingFormat = 1;
 inline constexpr const char* GameVersion = "1.1";
 inline constexpr const char* RecordingExtension = ".screp";
-// The world's hash is written every this many frames: half a second of play.
-inline constexpr int32_t RecordingChecksumEvery = 30;
+// The world's hash is written every this many frames: about a second of play.
+inline constexpr int32_t RecordingChecksumEvery = 60;
 
 // A recording that cannot be used; what() names the file and the reason.
 class ERecordingError : public std::runtime_error {
@@ -90,6 +94,8 @@ struct TRecording {
   uint8_t Difficulty = 0;
   std::string AircraftName;
   uint32_t Seed = 0;
+  uint32_t StartSeed = 0;
+  int32_t DesktopWidth = 640, DesktopHeight = 480;
   bool FixedStep = false;
   bool Paused = false;
   int32_t PauseFrames = 0;

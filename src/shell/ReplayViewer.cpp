@@ -47,18 +47,23 @@ TRecording OpenRecording(const std::string& path, std::string& missionPath) {
                         ProgramFolder() + " にも、レコーディングと同じフォルダにもありません）");
 }
 
+void PrepareStart(const TRecording& recording) { SetFixedSeed(recording.StartSeed); }
+
 void PrepareTakeOff(TMainForm& form, TFlightPlayback& playback, const std::string& missionPath) {
   const TRecording& r = playback.Recording();
   form.Choices.Difficulty = r.Difficulty;
   form.AircraftName = r.AircraftName;
   form.MissionFile = missionPath;
   form.Playback = &playback;
-  // The flight's start draws the recorded seed.
+  // The flight's start draws the recorded seed, and falling debris leaves the recorded desktop.
   SetFixedSeed(r.Seed);
+  SetDesktopSizeOverride(std::pair{r.DesktopWidth, r.DesktopHeight});
 }
 
 TReplayViewer::TReplayViewer(TMainForm& form, TRecording recording, const std::string& missionPath)
     : form_(form), playback_(std::move(recording)), missionPath_(missionPath) {
+  // Plays on while the window is in the background: watching is not playing.
+  timer_.ActiveOnly = false;
   timer_.Interval = 0;
   timer_.MinimumInterval = kFrameMs;
   timer_.OnTimer = [this](int32_t lag) { Tick(lag); };
@@ -106,9 +111,12 @@ void TReplayViewer::Tick(int32_t lagMs) {
       playback_.Step(form_);
       return;
     }
-    budgetMs_ = std::min(budgetMs_ + lagMs * kSpeeds[speed_].Factor, kBudgetLimitMs * kSpeeds[speed_].Factor);
+    double speed = kSpeeds[speed_].Factor;
+    int32_t next = playback_.Recording().MoveCountOf(playback_.Frame() + 1);
+    // A frame longer than the limit (the one after a fade) still comes, in its own time.
+    budgetMs_ = std::min(budgetMs_ + lagMs * speed, std::max(kBudgetLimitMs * speed, static_cast<double>(next)));
     for (int32_t n = 0; n < kFramesPerTickLimit && !playback_.Finished(); ++n) {
-      int32_t next = playback_.Recording().MoveCountOf(playback_.Frame() + 1);
+      next = playback_.Recording().MoveCountOf(playback_.Frame() + 1);
       if (budgetMs_ < next) break;
       budgetMs_ -= next;
       playback_.Step(form_);

@@ -19,8 +19,10 @@ class TMainForm;
 // ERecordingError naming the file and the reason.
 TRecording OpenRecording(const std::string& path, std::string& missionPath);
 
-// The form takes the recording's choices and seed; its next flight is the
-// recorded one, played back by playback.
+// Before the game window starts: the generator as the recorded program's start drew it.
+void PrepareStart(const TRecording& recording);
+// The form takes the recording's choices, seed and desktop; its next flight
+// is the recorded one, played back by playback.
 void PrepareTakeOff(TMainForm& form, TFlightPlayback& playback, const std::string& missionPath);
 
 class TReplayViewer {

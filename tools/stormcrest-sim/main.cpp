@@ -237,6 +237,7 @@ int Replay(const TSimOptions& options) {
   });
 
   const TRecording& recording = playback->Recording();
+  PrepareStart(recording);
   auto form = StartHeadlessGame({8, recording.Difficulty});
   if (std::string lines = errors.NewLines(); !lines.empty())
     return Fail("ゲームを始められません:\n" + folder->InRealTerms(lines));
