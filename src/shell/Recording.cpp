@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -325,6 +326,9 @@ std::string WriteRecording(const TRecording& r) {
 
 TRecording ParseRecording(const std::string& text, const std::string& name) {
   if (text.find('\0') != std::string::npos) throw ERecordingError(name + ": フライトレコーディングではありません");
+  // Every line ends, the last too: a file without its last line end was cut in it.
+  if (text.compare(0, std::strlen(kMagic), kMagic) == 0 && text.back() != '\n')
+    throw ERecordingError(name + ": 途中で切れています（最後の行が終わっていません）");
   return TReader(text, name).Read();
 }
 

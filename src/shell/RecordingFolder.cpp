@@ -79,12 +79,12 @@ std::string KeepRecording(const TRecording& recording, const std::string& folder
   WriteWhole(path, text);
   WriteWhole(fs::path(folder) / LastRecordingName, text);
 
-  // The names begin with their time, so the oldest sort first.
-  std::vector<fs::path> kept;
+  // Oldest first: by the time written, then by the name, which begins with the time.
+  std::vector<std::pair<fs::file_time_type, fs::path>> kept;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
-    if (IsKeptRecording(entry)) kept.push_back(entry.path());
+    if (IsKeptRecording(entry)) kept.emplace_back(entry.last_write_time(ec), entry.path());
   std::sort(kept.begin(), kept.end());
-  for (size_t i = 0; i + RecordingsKept < kept.size(); ++i) fs::remove(kept[i], ec);
+  for (size_t i = 0; i + RecordingsKept < kept.size(); ++i) fs::remove(kept[i].second, ec);
   return path.string();
 }
 
