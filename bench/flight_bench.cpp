@@ -152,12 +152,26 @@ void CampaignFlightFrame(benchmark::State& state) {
 
 // The same flights with the recorder on (as the game window flies) and off,
 // side by side in one run: the stress mission hashes its 1600 sprites every
-// 60 frames; campaign mission 4 is the heaviest of the campaign.
+// 120 frames; campaign mission 4 is the heaviest of the campaign.
 void RecordedFlightFrame(benchmark::State& state) {
   bool stress = state.range(0) == 0;
   TFlight flight(stress ? StressMissionFile() : GameFolder + "/4.cap", stress ? SceneSingleList : SceneCampaignList, 8,
                  state.range(1) != 0);
   FlyTimed(state, flight, [&] { return flight.Frame(); });
+}
+
+// The recorder's own work in a frame, alone, on the stress mission's world
+// (about 1600 sprites, hashed every 120th frame): what recording adds to each
+// frame, free of the noise of timing whole frames.
+void RecorderWorkPerFrame(benchmark::State& state) {
+  TFlight flight(StressMissionFile(), SceneSingleList, 8);
+  TMainForm& form = flight.Form();
+  for (int32_t i = 0; i < WarmUpFrames; ++i) flight.Frame();
+  for (auto _ : state) {
+    form.Recorder.InputRead(form.DXInput.States());
+    form.Recorder.FrameTime(FrameMs);
+    form.Recorder.FrameDone(form);
+  }
 }
 
 // The size of a recording of fifteen minutes of play in real time (frames of
@@ -187,6 +201,7 @@ void FifteenMinuteRecordingSize(benchmark::State& state) {
     if (form.Scene == SceneFlight) form.Recorder.End(form, "running");
     state.counters["played_min"] = played / 60000.0;
     state.counters["recording_KB"] = static_cast<double>(bytes) / 1024;
+    state.counters["KB_per_15_min"] = static_cast<double>(bytes) / 1024 * PlayMs / std::max(1, played);
   }
 }
 
@@ -194,6 +209,7 @@ void FifteenMinuteRecordingSize(benchmark::State& state) {
 
 BENCHMARK(RecordedFlightFrame)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"campaign", "recorded"})
     ->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecorderWorkPerFrame)->Iterations(60000)->Unit(benchmark::kNanosecond);
 BENCHMARK(FifteenMinuteRecordingSize)->Arg(0)->Arg(1)->ArgName("held_key")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(StressFlightFrame)->Arg(8)->Arg(16)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StressSimulationFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);

@@ -46,11 +46,24 @@ TRecording Sample() {
   r.MoveCounts[3] = 52;
   r.MoveCounts[4] = 3;
   r.MoveCounts[129] = 33;
+  for (int i = 64; i < 70; ++i) r.MoveCounts[i] = 17;  // a 60-Hz display's frames
   r.Inputs = {{1, TRecordedInput::KeyDown, vk::Space, 0, 0},
               {1, TRecordedInput::States, 0, 0, 0x14},
               {5, TRecordedInput::KeyDown, vk::F(7), ssAlt, 0},
               {5, TRecordedInput::KeyUp, vk::F(7), ssAlt, 0},
+              // A held key repeats: runs of repeats, broken by a long gap and by another key.
+              {10, TRecordedInput::KeyDown, vk::Left, 0, 0},
+              {10, TRecordedInput::States, 0, 0, 0x4},
+              {12, TRecordedInput::KeyDown, vk::Left, 0, 0},
+              {14, TRecordedInput::KeyDown, vk::Left, 0, 0},
+              {14, TRecordedInput::KeyDown, vk::Left, 0, 0},
+              {60, TRecordedInput::KeyDown, vk::Left, 0, 0},
               {60, TRecordedInput::States, 0, 0, (1ull << isStateCount) - 1},
+              {61, TRecordedInput::KeyDown, vk::Left, 0, 0},
+              {61, TRecordedInput::KeyUp, vk::Left, 0, 0},
+              {70, TRecordedInput::KeyDown, vk::Right, ssShift, 0},
+              {70, TRecordedInput::KeyDown, vk::Right, ssShift, 0},
+              {71, TRecordedInput::KeyDown, vk::Right, 0, 0},
               {130, TRecordedInput::KeyUp, vk::Space, 0, 0}};
   r.Checksums = {{60, 0xfedcba9876543210ull}, {120, 1}};
   r.End = {"failure", 130, 10000, 0x1234, TRecordedPlayer{-300, 45299, 359, 0.7f, 12, -1, 16}};
@@ -103,10 +116,11 @@ TEST(RecordingFormat, EverythingWrittenReadsBackTheSame) {
   ExpectSame(r, ParseRecording(text, "x.screp"));
   // Keys of one frame share its line, in arrival order, the hash last.
   EXPECT_NE(text.find("\n5 k118+2 u118+2\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n60 sfffffffff cfedcba9876543210\n"), std::string::npos) << text;
-  // Times beyond 16..51 ms are written out; a block of plain 16-ms frames is not written at all.
+  EXPECT_NE(text.find("\n60 r1 sfffffffff cfedcba9876543210\n61 u37\n65 bv100000000000\n70 k39+1 r\n71 k39\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n10 k37 s4\n12 r20\n"), std::string::npos) << text;
+  // Times beyond 16..51 ms are written out; frames of 16 and 17 ms only go five a character.
   EXPECT_NE(text.find("\n1 t(1279)1z(52)(3)0"), std::string::npos) << text;
-  EXPECT_EQ(text.find("\n65 t"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n65 bv100000000000\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n129 t0h\n"), std::string::npos) << text;
 
   r.End.Player.reset();
@@ -134,7 +148,10 @@ TEST(RecordingFormat, UnusableFilesAreRefusedNamingTheFileAndTheReason) {
       {replaced("list campaign", "list other"), "一覧"},
       {replaced("\n5 k118+2", "\n5 q118+2"), "知らない項目"},
       {replaced("\n5 k118+2", "\n5 k999"), "キー"},
-      {replaced("\n60 sfffffffff", "\n60 s1fffffffff"), "入力状態"},
+      {replaced("\n60 r1 sfffffffff", "\n60 r1 s1fffffffff"), "入力状態"},
+      {replaced("\n12 r20", "\n12 r2!"), "繰り返しの間隔"},
+      {replaced("\n70 k39+1 r", "\n70 r"), "繰り返すキー"},
+      {replaced("\n65 bv1", "\n65 bw1"), "フレーム時間の文字"},
       {replaced("\n130 u32", "\n131 u32"), "最後のフレームより後"},
       {replaced("\n129 t0h", "\n129 t0hh"), "最後のフレームより後"},
       {replaced("\n5 k118+2", "\n0 k118+2"), "フレーム番号"},
@@ -303,7 +320,7 @@ TEST_F(RecordedFlight, APlaybackThatDriftsSaysWhereFirst) {
   ASSERT_NE(up, r.Inputs.end());
   r.Inputs.erase(up);
   std::string difference = PlayBack(r);
-  EXPECT_NE(difference.find("フレーム 60 で世界が記録と違います"), std::string::npos) << difference;
+  EXPECT_NE(difference.find("フレーム 120 で世界が記録と違います"), std::string::npos) << difference;
 
 
   // A changed end alone is named as such.

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdio>
@@ -45,6 +46,19 @@ std::vector<std::pair<int32_t, std::string>> TimeLines(const std::vector<int32_t
     bool plain = true;
     for (size_t i = first; i < last; ++i) plain = plain && times[i] == kPlainFrameMs;
     if (plain) continue;
+    // A 60-Hz display gives frames of 16 and 17 ms: five of them a character.
+    bool display = true;
+    for (size_t i = first; i < last; ++i) display = display && (times[i] == 16 || times[i] == 17);
+    if (display) {
+      std::string bits = "b";
+      for (size_t i = first; i < last; i += 5) {
+        int32_t v = 0;
+        for (size_t k = 0; k < 5 && i + k < last; ++k) v |= (times[i + k] == 17 ? 1 : 0) << k;
+        bits += kDigits36[v];
+      }
+      lines.emplace_back(static_cast<int32_t>(first + 1), bits);
+      continue;
+    }
     std::string digits = "t";
     for (size_t i = first; i < last; ++i) {
       int32_t beyond = times[i] - kPlainFrameMs;
@@ -58,11 +72,41 @@ std::vector<std::pair<int32_t, std::string>> TimeLines(const std::vector<int32_t
   return lines;
 }
 
-std::string InputItem(const TRecordedInput& e) {
-  if (e.Kind == TRecordedInput::States) return "s" + Hex(e.StateBits);
-  std::string item = (e.Kind == TRecordedInput::KeyDown ? "k" : "u") + std::to_string(e.Key);
-  if (e.Shift != 0) item += "+" + std::to_string(e.Shift);
-  return item;
+// The items of the inputs, one each; a key held down repeats 25 times a
+// second, so a run of repeats is one item "r<gaps>" at its first, the others
+// empty.
+std::vector<std::string> InputItems(const std::vector<TRecordedInput>& inputs) {
+  std::vector<std::string> items(inputs.size());
+  const TRecordedInput* lastKey = nullptr;
+  size_t run = 0;
+  bool inRun = false;
+  int32_t runFrame = 0;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const TRecordedInput& e = inputs[i];
+    if (e.Kind == TRecordedInput::States) {
+      items[i] = "s" + Hex(e.StateBits);
+      continue;
+    }
+    bool repeat = e.Kind == TRecordedInput::KeyDown && lastKey && lastKey->Kind == TRecordedInput::KeyDown &&
+                  lastKey->Key == e.Key && lastKey->Shift == e.Shift;
+    lastKey = &e;
+    if (repeat && inRun && e.Frame - runFrame < 36) {
+      items[run] += kDigits36[e.Frame - runFrame];
+      runFrame = e.Frame;
+      continue;
+    }
+    if (repeat) {
+      run = i;
+      inRun = true;
+      runFrame = e.Frame;
+      items[i] = "r";
+      continue;
+    }
+    inRun = false;
+    items[i] = (e.Kind == TRecordedInput::KeyDown ? "k" : "u") + std::to_string(e.Key);
+    if (e.Shift != 0) items[i] += "+" + std::to_string(e.Shift);
+  }
+  return items;
 }
 
 std::string PlayerText(const std::optional<TRecordedPlayer>& p) {
@@ -132,10 +176,11 @@ public:
       std::istringstream h(head);
       if (!Number(h, frame, 1, kFrameLimit)) Fail("フレーム番号が読めません");
       bool events = false;
+      if (frame >= lastFrame) EmitRepeatsBefore(r, frame + 1);
       for (std::string item; f >> item;) {
         std::string rest = item.substr(1);
-        if (item[0] == 't') {
-          times.emplace_back(frame, rest);
+        if (item[0] == 't' || item[0] == 'b') {
+          times.emplace_back(frame, item);
           continue;
         }
         if (!events && frame < lastFrame) Fail("フレームの順序が逆です");
@@ -148,6 +193,8 @@ public:
               (plus != std::string::npos && !Number(rest.substr(plus + 1), e.Shift, 1, 0xFFFF)))
             Fail("キーが読めません: " + item);
           r.Inputs.push_back(e);
+        } else if (item[0] == 'r') {
+          ReadRepeats(r, frame, rest);
         } else if (item[0] == 's') {
           TRecordedInput e{frame, TRecordedInput::States};
           if (!HexNumber(rest, e.StateBits) || e.StateBits >> isStateCount != 0) Fail("入力状態が読めません: " + item);
@@ -164,10 +211,17 @@ public:
     std::string extra;
     while (Next())
       if (Fields() >> extra) Fail("終わりの行の後に続きがあります");
+    if (!repeats_.empty()) lastFrame = std::max(lastFrame, repeats_.back().Frame);
+    EmitRepeatsBefore(r, INT32_MAX);
 
     if (lastFrame > r.End.Frame) throw ERecordingError(name_ + ": 最後のフレームより後の入力があります");
     r.MoveCounts.assign(static_cast<size_t>(r.End.Frame), kPlainFrameMs);
-    for (const auto& [first, digits] : times) ReadTimes(r, first, digits);
+    for (const auto& [first, item] : times) {
+      if (item[0] == 't')
+        ReadTimes(r, first, item.substr(1));
+      else
+        ReadDisplayTimes(r, first, item.substr(1));
+    }
     return r;
   }
 
@@ -247,6 +301,47 @@ private:
     if (f >> extra) Fail("終わりの行に余分なものがあります");
   }
 
+  // "r<gaps>": the last key pressed, pressed again (the keyboard's repeat) in
+  // this frame, then after each gap of frames; the later ones come before
+  // anything else of their frames.
+  void ReadRepeats(TRecording& r, int32_t frame, const std::string& gaps) {
+    auto last = std::find_if(r.Inputs.rbegin(), r.Inputs.rend(),
+                             [](const TRecordedInput& e) { return e.Kind != TRecordedInput::States; });
+    if (!repeats_.empty() || last == r.Inputs.rend() || last->Kind != TRecordedInput::KeyDown)
+      Fail("繰り返すキーがありません");
+    TRecordedInput e = *last;
+    e.Frame = frame;
+    r.Inputs.push_back(e);
+    for (char c : gaps) {
+      const char* digit = std::strchr(kDigits36, c);
+      if (c == '\0' || !digit) Fail("キーの繰り返しの間隔が読めません");
+      e.Frame += static_cast<int32_t>(digit - kDigits36);
+      if (e.Frame > kFrameLimit) Fail("キーの繰り返しが長すぎます");
+      repeats_.push_back(e);
+    }
+  }
+  void EmitRepeatsBefore(TRecording& r, int32_t frame) {
+    size_t n = 0;
+    for (; n < repeats_.size() && repeats_[n].Frame < frame; ++n) r.Inputs.push_back(repeats_[n]);
+    repeats_.erase(repeats_.begin(), repeats_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+
+  void ReadDisplayTimes(TRecording& r, int32_t first, const std::string& digits) {
+    size_t frame = static_cast<size_t>(first) - 1;
+    for (char c : digits) {
+      const char* digit = std::strchr(kDigits36, c);
+      int32_t v = c != '\0' && digit ? static_cast<int32_t>(digit - kDigits36) : 32;
+      if (v >= 32) throw ERecordingError(name_ + ": フレーム時間の文字が読めません");
+      for (int32_t k = 0; k < 5; ++k, ++frame) {
+        bool longer = (v >> k) & 1;
+        if (frame < r.MoveCounts.size())
+          r.MoveCounts[frame] = kPlainFrameMs + (longer ? 1 : 0);
+        else if (longer)
+          throw ERecordingError(name_ + ": 最後のフレームより後のフレーム時間があります");
+      }
+    }
+  }
+
   void ReadTimes(TRecording& r, int32_t first, const std::string& digits) {
     size_t frame = static_cast<size_t>(first) - 1;
     for (size_t i = 0; i < digits.size(); ++i, ++frame) {
@@ -273,6 +368,7 @@ private:
   }
 
   std::istringstream in_;
+  std::vector<TRecordedInput> repeats_;  // of a repeat run, still to come
   std::string name_;
   std::string line_;
   int32_t number_ = 0;
@@ -306,6 +402,7 @@ std::string WriteRecording(const TRecording& r) {
   // One line a frame on which something came in, in arrival order, then the
   // world's hash; the time lines before the first frame they cover.
   std::vector<std::pair<int32_t, std::string>> times = TimeLines(r.MoveCounts);
+  std::vector<std::string> items = InputItems(r.Inputs);
   size_t t = 0, i = 0, c = 0;
   for (;;) {
     int32_t frame = INT32_MAX;
@@ -314,10 +411,11 @@ std::string WriteRecording(const TRecording& r) {
     for (; t < times.size() && times[t].first <= frame; ++t)
       out += std::to_string(times[t].first) + " " + times[t].second + "\n";
     if (frame == INT32_MAX) break;
-    out += std::to_string(frame);
-    for (; i < r.Inputs.size() && r.Inputs[i].Frame == frame; ++i) out += " " + InputItem(r.Inputs[i]);
-    for (; c < r.Checksums.size() && r.Checksums[c].first == frame; ++c) out += " c" + Hex(r.Checksums[c].second);
-    out += "\n";
+    std::string line;
+    for (; i < r.Inputs.size() && r.Inputs[i].Frame == frame; ++i)
+      if (!items[i].empty()) line += " " + items[i];
+    for (; c < r.Checksums.size() && r.Checksums[c].first == frame; ++c) line += " c" + Hex(r.Checksums[c].second);
+    if (!line.empty()) out += std::to_string(frame) + line + "\n";
   }
   out += "end " + r.End.Outcome + " " + std::to_string(r.End.Frame) + " " + std::to_string(r.End.Score) + " " +
          Hex(r.End.Hash) + " " + PlayerText(r.End.Player) + "\n";

@@ -27,6 +27,8 @@
 //   <frame> t<digits>                 the times of up to 64 frames from that one on,
 //                                     a character each (below); frames no line
 //                                     covers took 16 ms
+//   <frame> b<digits>                 the same for frames of 16 and 17 ms only, five
+//                                     a character: bit k (base 32) is frame k+1's 17 ms
 //   end <outcome> <frame> <score> <hash> <player>
 //
 // A frame time character is the milliseconds beyond 16 in base 36 ('0' = 16,
@@ -46,8 +48,8 @@ namespace sc {
 inline constexpr int32_t RecordingFormat = 1;
 inline constexpr const char* GameVersion = "1.1";
 inline constexpr const char* RecordingExtension = ".screp";
-// The world's hash is written every this many frames: about a second of play.
-inline constexpr int32_t RecordingChecksumEvery = 60;
+// The world's hash is written every this many frames: about two seconds of play.
+inline constexpr int32_t RecordingChecksumEvery = 120;
 
 // A recording that cannot be used; what() names the file and the reason.
 class ERecordingError : public std::runtime_error {
