@@ -65,9 +65,6 @@ public:
 
   // Plays the next recorded frame: its key events, then the game's tick.
   void Step(TMainForm& form);
-  // For a flight recorded without an end of its own (closed, or a simulation
-  // stopped): the keys that came after the last frame, then the comparison.
-  void FinishUnended(TMainForm& form);
 
   // The game window's calls.
   void Begin(TMainForm& form);

@@ -46,7 +46,8 @@
 namespace sc {
 
 inline constexpr int32_t RecordingFormat = 1;
-inline constexpr const char* GameVersion = "1.1";
+// The game version a recording names (the release the flight was flown in).
+inline constexpr const char* RecordedGameVersion = "1.1";
 inline constexpr const char* RecordingExtension = ".screp";
 // The world's hash is written every this many frames: about two seconds of play.
 inline constexpr int32_t RecordingChecksumEvery = 120;
@@ -89,7 +90,7 @@ struct TRecordingEnd {
 
 struct TRecording {
   int32_t Format = RecordingFormat;
-  std::string Game = GameVersion;
+  std::string Game = RecordedGameVersion;
   std::string Mission;        // file name, no folder
   std::string MissionSha256;  // lower-case hex
   uint8_t List = 0;           // SceneCampaignList or SceneSingleList
