@@ -21,6 +21,8 @@
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/HeadlessGame.h"
+#include "shell/Recording.h"
+#include "platform/Keys.h"
 #include "stress/StressMission.h"
 #include "world/Fighter.h"
 
@@ -55,11 +57,12 @@ std::string RunawayMissionFile() {
 // A headless game window in flight on one mission, started as the simulator starts it.
 class TFlight {
 public:
-  TFlight(const std::string& mission, uint8_t list, int32_t bits) : folder_(GameFolder, false) {
+  TFlight(const std::string& mission, uint8_t list, int32_t bits, bool recorded = true) : folder_(GameFolder, false) {
     SetProgramFolder(folder_.Path());
     SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
     SetFixedSeed(1);
     form_ = StartHeadlessGame({bits, 0});
+    form_->Recorder.Enabled = recorded;
     mission_ = mission;
     list_ = list;
     TakeOff();
@@ -165,8 +168,67 @@ void CampaignFlightFrame(benchmark::State& state) {
   FlyTimed(state, flight, [&] { return flight.Frame(); });
 }
 
+// The same flights with the recorder on (as the game window flies) and off,
+// side by side in one run: the stress mission hashes its 1600 sprites every
+// 120 frames; campaign mission 4 is the heaviest of the campaign.
+void RecordedFlightFrame(benchmark::State& state) {
+  bool stress = state.range(0) == 0;
+  TFlight flight(stress ? StressMissionFile() : GameFolder + "/4.cap", stress ? SceneSingleList : SceneCampaignList, 8,
+                 state.range(1) != 0);
+  FlyTimed(state, flight, [&] { return flight.Frame(); });
+}
+
+// The recorder's own work in a frame, alone, on the stress mission's world
+// (about 1600 sprites, hashed every 120th frame): what recording adds to each
+// frame, free of the noise of timing whole frames.
+void RecorderWorkPerFrame(benchmark::State& state) {
+  TFlight flight(StressMissionFile(), SceneSingleList, 8);
+  TMainForm& form = flight.Form();
+  for (int32_t i = 0; i < WarmUpFrames; ++i) flight.Frame();
+  for (auto _ : state) {
+    form.Recorder.InputRead(form.DXInput.States());
+    form.Recorder.FrameTime(FrameMs);
+    form.Recorder.FrameDone(form);
+  }
+}
+
+// The size of a recording of fifteen minutes of play in real time (frames of
+// 16 and 17 ms, as a 60-Hz display gives them), campaign mission 6 flown by
+// the pilot; with arg 1 the player also holds an arrow key all the time, its
+// key repeat (25 a second) recorded as it comes.
+void FifteenMinuteRecordingSize(benchmark::State& state) {
+  constexpr int32_t PlayMs = 15 * 60 * 1000;
+  constexpr int32_t RepeatMs = 40;
+  for (auto _ : state) {
+    TFlight flight(GameFolder + "/6.cap", SceneCampaignList, 8);
+    TMainForm& form = flight.Form();
+    size_t bytes = 0;
+    form.Recorder.OnFinished = [&](const TRecording& r) { bytes = WriteRecording(r).size(); };
+    form.FixedStep = false;
+    int32_t played = 0, sinceRepeat = 0;
+    for (int32_t frame = 0; played < PlayMs && form.Scene == SceneFlight; ++frame) {
+      flight.Steer();
+      int32_t ms = frame % 3 == 2 ? 16 : 17;
+      if (state.range(0) != 0 && (sinceRepeat += ms) >= RepeatMs) {
+        sinceRepeat -= RepeatMs;
+        form.FormKeyDown(vk::Left, 0);
+      }
+      Application().Guard([&] { form.DXTimer.Tick(ms); });
+      played += ms;
+    }
+    if (form.Scene == SceneFlight) form.Recorder.End(form, "running");
+    state.counters["played_min"] = played / 60000.0;
+    state.counters["recording_KB"] = static_cast<double>(bytes) / 1024;
+    state.counters["KB_per_15_min"] = static_cast<double>(bytes) / 1024 * PlayMs / std::max(1, played);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(RecordedFlightFrame)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"campaign", "recorded"})
+    ->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecorderWorkPerFrame)->Iterations(60000)->Unit(benchmark::kNanosecond);
+BENCHMARK(FifteenMinuteRecordingSize)->Arg(0)->Arg(1)->ArgName("held_key")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(StressFlightFrame)->Arg(8)->Arg(16)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StressSimulationFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunawayFlightFrame)->Arg(9000)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -18,7 +18,7 @@
 #include "stress/StressMission.h"
 #include "support/TempFolder.h"
 #include "support/World.h"
-#include "support/WorldTrace.h"
+#include "world/WorldHash.h"
 
 namespace sc::test {
 namespace {
@@ -29,7 +29,7 @@ const std::string GoldenTrace = std::string(STORMCREST_SOURCE_DIR) + "tests/gold
 // One line a frame: the sprite count and the hash of the whole world.
 std::string FrameLine(TMainForm& form) {
   std::ostringstream line;
-  line << form.SpriteEngine.Count() << ' ' << std::hex << WorldTraceHash(form.SpriteEngine, form.Flight.Score);
+  line << form.SpriteEngine.Count() << ' ' << std::hex << WorldHash(form.SpriteEngine, form.Flight.Score);
   return line.str();
 }
 

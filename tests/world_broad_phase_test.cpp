@@ -10,7 +10,7 @@
 #include "platform/Numbers.h"
 #include "stress/StressMission.h"
 #include "support/World.h"
-#include "support/WorldTrace.h"
+#include "world/WorldHash.h"
 #include "world/CombatUnit.h"
 #include "world/DDUtls.h"
 
@@ -149,7 +149,7 @@ protected:
     return trace;
   }
 
-  uint64_t WorldHash() { return sc::test::WorldTraceHash(form->SpriteEngine, form->Flight.Score); }
+  uint64_t WorldHash() { return sc::WorldHash(form->SpriteEngine, form->Flight.Score); }
 };
 
 TEST_F(StressTraceTest, BroadPhaseAndWholeListGiveTheSameFlightFrameByFrame) {

@@ -1,5 +1,6 @@
 // The program: the launcher first, as the main window, then the hidden game
 // window; with --fly, the game straight into one mission's flight; with
+// --replay, the game window alone playing a flight recording; with
 // --headless, a start with no window for checking an installation.
 #include <stdlib.h>
 
@@ -14,23 +15,28 @@
 #include "platform/OS.h"
 #include "platform/Version.h"
 #include "shell/HeadlessGame.h"
+#include "shell/RecordingFolder.h"
+#include "shell/ReplayViewer.h"
 #include "shell/TestFlight.h"
 
 namespace {
 
 struct TCommandLine {
   std::optional<sc::TTestFlight> Fly;
+  std::optional<std::string> Replay;
   bool Headless = false;
 };
 
 constexpr char Usage[] =
     "使い方: stormcrest\n"
     "        stormcrest --fly MISSION [--aircraft TYPECODE] [--difficulty 0|1|2]\n"
+    "        stormcrest --replay FILE.screp\n"
     "        stormcrest --headless | --version | --help\n"
     "  （なし）           起動時コンフィグレーションを開き、ゲームを始める\n"
     "  --fly MISSION      ランチャーとメニューを飛ばしてミッションファイルの飛行を始め、終わるとゲームも終わる\n"
     "  --aircraft N       機種番号 15（隼）、11（鍾馗）、16（飛燕）、10（疾風）（既定: 15）\n"
     "  --difficulty D     0 簡単、1 標準、2 現実（既定: 0）\n"
+    "  --replay FILE      記録された飛行を再生する（P 一時停止、+ / - 速さ、Esc 終了）\n"
     "  --headless         画面も音も出さずに起動し、オープニングとタイトルを 10 秒進めて終わる（設定は保存する）\n"
     "  --version          版を表示する\n";
 
@@ -93,6 +99,10 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& command) {
     command.Headless = true;
     return -1;
   }
+  if (argc == 3 && std::string(argv[1]) == "--replay") {
+    command.Replay = argv[2];
+    return -1;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -120,6 +130,32 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& command) {
   return -1;
 }
 
+// The game window alone, playing a recorded flight; exit 2 for a recording that cannot be played.
+int Replay(const std::string& file) {
+  using namespace sc;
+  TApplication& app = Application();
+  std::string mission;
+  TRecording recording;
+  try {
+    recording = OpenRecording(file, mission);
+  } catch (const ERecordingError& e) {
+    std::fprintf(stderr, "stormcrest: %s\n", e.what());
+    MessageBox(std::string("このレコーディングは再生できません。\n") + e.what(), app.Title, mbOK | mbIconError);
+    return 2;
+  }
+  PrepareStart(recording);
+  TMainForm game(true);
+  game.FormCreate();
+  if (!game.StartUpFault.empty()) {
+    MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
+    return 1;
+  }
+  TReplayViewer viewer(game, std::move(recording), mission);
+  viewer.Start();
+  app.Run();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +167,7 @@ int main(int argc, char** argv) {
   // The player's folder is there from the first start, ready for the player's own missions.
   PlayerFolder(TPlayerFolder::Files);
   if (command.Headless) return RunHeadless();
+  if (command.Replay) return Replay(*command.Replay);
   if (command.Fly) return RunTestFlight(*command.Fly);
   TStartForm launcher;
   TMainForm game(true);
@@ -140,6 +177,7 @@ int main(int argc, char** argv) {
     MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
     return 1;
   }
+  game.Recorder.OnFinished = KeepFlightRecording;
   launcher.Show();
   app.Run();
   return 0;

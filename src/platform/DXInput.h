@@ -51,6 +51,8 @@ public:
   bool Has(TDXInputState s) const { return states_[s]; }
   // The program removes a state; it stays absent until released and pressed again.
   void Remove(TDXInputState s) { states_[s] = false; }
+  // A recording played back hands over the states it read then.
+  void SetStates(const TDXInputStates& s) { states_ = s; }
   const TDXInputStates& States() const { return states_; }
 
   // Tests and the simulator stand in for the joystick.

@@ -7,7 +7,8 @@ namespace sc {
 namespace vk {
 inline constexpr int32_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Pause = 19,
                          Escape = 27, Space = 32, Prior = 33, Next = 34, End = 35, Home = 36, Left = 37, Up = 38,
-                         Right = 39, Down = 40, Insert = 45, Delete = 46, Numpad0 = 96, F1 = 112;
+                         Right = 39, Down = 40, Insert = 45, Delete = 46, Numpad0 = 96, Add = 107, Subtract = 109,
+                         F1 = 112, OemPlus = 187, OemMinus = 189;
 inline constexpr int32_t Numpad(int32_t n) { return Numpad0 + n; }
 inline constexpr int32_t F(int32_t n) { return F1 + n - 1; }
 inline constexpr int32_t Letter(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }

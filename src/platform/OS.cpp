@@ -73,7 +73,18 @@ void SetProgramFolder(const std::string& f) {
   ProgramFolderSetting() = f.empty() || f.back() == '/' ? f : f + "/";
 }
 
+namespace {
+std::optional<std::pair<int32_t, int32_t>> desktopOverride;
+}  // namespace
+
+void SetDesktopSizeOverride(std::optional<std::pair<int32_t, int32_t>> size) { desktopOverride = size; }
+
 void DesktopSize(int32_t& width, int32_t& height) {
+  if (desktopOverride) {
+    width = desktopOverride->first;
+    height = desktopOverride->second;
+    return;
+  }
   width = 640;
   height = 480;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

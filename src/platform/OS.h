@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sc {
@@ -32,6 +34,8 @@ bool FileExists(const std::string& path);
 
 // Width and height of the desktop in pixels (the screen resolution), 640 x 480 without one.
 void DesktopSize(int32_t& width, int32_t& height);
+// A recorded flight played back sees the desktop it was flown on; nullopt: the real one.
+void SetDesktopSizeOverride(std::optional<std::pair<int32_t, int32_t>> size);
 
 // Opens a file with open(2)'s flags (and mode, for O_CREAT) without blocking
 // on a pipe, and refuses anything but a regular file: a pipe or a device might

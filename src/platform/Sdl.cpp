@@ -26,6 +26,8 @@ int32_t VirtualKeyOfSdl(int32_t key, int32_t scancode) {
     case SDL_SCANCODE_KP_8: return vk::Numpad(8);
     case SDL_SCANCODE_KP_9: return vk::Numpad(9);
     case SDL_SCANCODE_KP_ENTER: return vk::Return;
+    case SDL_SCANCODE_KP_PLUS: return vk::Add;
+    case SDL_SCANCODE_KP_MINUS: return vk::Subtract;
     default: break;
   }
   if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
@@ -33,6 +35,8 @@ int32_t VirtualKeyOfSdl(int32_t key, int32_t scancode) {
   if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + (key - SDLK_F1);
   switch (key) {
     case SDLK_SPACE: return vk::Space;
+    case SDLK_PLUS: case SDLK_EQUALS: return vk::OemPlus;  // '+' is shifted '=' on most layouts
+    case SDLK_MINUS: return vk::OemMinus;
     case SDLK_RETURN: return vk::Return;
     case SDLK_ESCAPE: return vk::Escape;
     case SDLK_BACKSPACE: return vk::Back;

@@ -54,6 +54,7 @@ void TMainForm::EnterFlight() {
   Flight.Begin(Choices.Difficulty);
   for (int32_t b = 1; b <= 32; ++b) DXInput.Remove(isButton(b));
   Randomize();
+  const uint32_t seed = RandSeed;
   BuildTimedSequence(seqNone);
 
   auto* player = new TFighter(&SpriteEngine);
@@ -90,6 +91,10 @@ void TMainForm::EnterFlight() {
   Flight.GoalWinDisabled = start.GoalWinDisabled;
   Flight.DefendMode = start.DefendMode;
   Flight.DemoMode = false;
+  if (Playback)
+    Playback->Begin(*this);
+  else
+    Recorder.Begin(*this, seed);
 }
 
 void TMainForm::LeaveFlight() {
@@ -98,6 +103,11 @@ void TMainForm::LeaveFlight() {
 }
 
 void TMainForm::FinishWonMission() {
+  // A flight watched again has been won and logged already.
+  if (Playback) {
+    RequestScene(SceneSuccess);
+    return;
+  }
   // A log or settings file that cannot be written is reported once; the mission still ends.
   Application().Guard([this] { AppendScoreLog(ScoreLogLine(LocalTimeStamp(), MissionFile, Flight.Score)); });
   if (ReturnScene == SceneCampaignList)

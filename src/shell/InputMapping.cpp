@@ -62,6 +62,7 @@ void TMainForm::ReleaseKey(int32_t key, TShiftState shift) {
 }
 
 void TMainForm::FormKeyDown(int32_t key, TShiftState shift) {
+  Recorder.Key(true, key, shift);
   TPlayerCommand command;
   if (Flight.InFlight && AircraftCommandOfKey(key, command)) FighterCommand(Flight.PlayerFighter, command, true);
 
@@ -92,7 +93,8 @@ void TMainForm::FormKeyDown(int32_t key, TShiftState shift) {
   }
 }
 
-void TMainForm::FormKeyUp(int32_t key, TShiftState) {
+void TMainForm::FormKeyUp(int32_t key, TShiftState shift) {
+  Recorder.Key(false, key, shift);
   TPlayerCommand command;
   if (Flight.InFlight && AircraftCommandOfKey(key, command) && IsHeldCommand(command))
     FighterCommand(Flight.PlayerFighter, command, false);

@@ -84,6 +84,7 @@ void TMainForm::FormCreate() {
   Application().OnException = [](const std::exception& e) { LogError(e); };
   Application().Guard([this] {
     Randomize();
+    Recorder.StartSeed = RandSeed;
     FixedStep = false;
     MissionFile = DataFolder() + "example.mis";
     FindFileDirectory = DataFolder();
@@ -119,6 +120,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormClose() {
+  if (Scene == SceneFlight) Recorder.End(*this, "closed");
   TimedList.clear();
   DXTimer.SetEnabled(false);
   Application().Terminate();
@@ -151,9 +153,15 @@ void TMainForm::DXDrawMouseMove(TShiftState, int32_t x, int32_t y) {
 
 void TMainForm::DXTimerTimer(int32_t lagCount) {
   if (!DXDraw.CanDraw()) return;
-  DXInput.Update(Application().Active() || Headless());
+  bool playing = Playback && Playback->Flying();
+  if (playing)
+    Playback->ReadInput(DXInput);
+  else
+    DXInput.Update(Application().Active() || Headless());
+  Recorder.InputRead(DXInput.States());
   if (Flight.InFlight && !Flight.DebugView) MapInputStates();
-  MoveCount = FixedStep ? 16 : lagCount;
+  MoveCount = playing ? Playback->MoveCount() : FixedStep ? 16 : lagCount;
+  Recorder.FrameTime(MoveCount);
   SceneStep();
   if (PendingScene != 0) {
     // Cleared first, so that a scene whose enter asks for another (a mission
@@ -164,6 +172,8 @@ void TMainForm::DXTimerTimer(int32_t lagCount) {
   }
   if (Flight.DebugView) DrawDeveloperOverlay();
   DXDraw.Flip();
+  Recorder.FrameDone(*this);
+  if (Playback) Playback->FrameDone(*this);
 }
 
 void TMainForm::DrawDeveloperOverlay() {
@@ -179,6 +189,10 @@ void TMainForm::DrawDeveloperOverlay() {
 // --- scene machine -----------------------------------------------------------
 
 void TMainForm::SwitchScene(uint8_t newScene) {
+  if (Scene == SceneFlight) {
+    Recorder.End(*this, OutcomeOfScene(newScene));
+    if (Playback) Playback->End(*this, OutcomeOfScene(newScene));
+  }
   if (Scene != SceneNone) LeaveScene(Scene);
   if (Scene == SceneCampaignList || Scene == SceneSingleList) ReturnScene = Scene;
   Scene = newScene;

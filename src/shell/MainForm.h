@@ -14,6 +14,7 @@
 #include "platform/Window.h"
 #include "mission/MissionLoader.h"
 #include "shell/Flight.h"
+#include "shell/FlightRecorder.h"
 
 namespace sc {
 
@@ -65,6 +66,10 @@ public:
   TFlight Flight{*this};
   // The launcher's choices, handed over when it starts the game.
   TGameChoices Choices;
+  // Every flight is recorded; while a recording plays back, its inputs and
+  // frame times stand in for the keyboard, the joystick and the clock.
+  TFlightRecorder Recorder;
+  TFlightPlayback* Playback = nullptr;
 
   // Shared game state.
   int32_t MouseX = 0, MouseY = 0;

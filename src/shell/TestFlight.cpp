@@ -1,5 +1,7 @@
 #include "shell/TestFlight.h"
 
+#include "shell/RecordingFolder.h"
+
 #include <algorithm>
 
 #include "mission/MissionFiles.h"
@@ -55,6 +57,7 @@ int RunTestFlight(const TTestFlight& flight) {
   TApplication& app = Application();
   TMainForm game(true);
   game.FormCreate();
+  game.Recorder.OnFinished = KeepFlightRecording;
   if (!game.StartUpFault.empty()) {
     MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
     return 1;

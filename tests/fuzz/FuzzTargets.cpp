@@ -25,6 +25,8 @@
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/HeadlessGame.h"
+#include "shell/Recording.h"
+#include "shell/ReplayViewer.h"
 #include "world/Fighter.h"
 #include "shell/MenuScenes.h"
 
@@ -413,6 +415,41 @@ void EndFuzzSession() {
   std::error_code ec;
   fs::remove_all(s->Folder, ec);
   delete s;
+}
+
+bool FuzzRecording(const uint8_t* data, size_t size) {
+  TInScratch scratch;
+  TRecording recording;
+  try {
+    recording = ParseRecording(std::string(reinterpret_cast<const char*>(data), size), "fuzz.screp");
+  } catch (const ERecordingError&) {
+    return false;
+  }
+  std::string written = WriteRecording(recording);
+  if (WriteRecording(ParseRecording(written, "written.screp")) != written)
+    throw EFuzzFinding("a recording written and read back is not the same");
+
+  // Played over a mission of the game's own (the hash is not asked), short
+  // frames, so that a long recording does not stall the run.
+  TMainForm& form = Form();
+  recording.End.Frame = std::min(recording.End.Frame, kFlightFrames);
+  recording.MoveCounts.resize(static_cast<size_t>(recording.End.Frame), 16);
+  for (int32_t& ms : recording.MoveCounts) ms = std::min(ms, 1000);
+  TFlightPlayback playback(std::move(recording));
+  PrepareTakeOff(form, playback, std::string(STORMCREST_GAME_DIR) + "example.mis");
+  form.Scene = playback.Recording().List;
+  Application().Guard([&] { form.SwitchScene(SceneMissionTitle); });
+  for (int32_t n = 0; !playback.Finished() && n < kTitleFrameLimit + kFlightFrames; ++n) playback.Step(form);
+  bool flown = playback.Finished();
+
+  Application().Guard([&] { form.SwitchScene(SceneNone); });
+  form.Playback = nullptr;
+  form.PendingScene = 0;
+  form.Paused = false;
+  form.FixedStep = true;
+  form.Keys().ReleaseAll();
+  SetFixedSeed(1);
+  return flown;
 }
 
 }  // namespace sc::fuzz

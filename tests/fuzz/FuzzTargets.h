@@ -36,6 +36,9 @@ bool FuzzSettings(const uint8_t* data, size_t size);
 bool FuzzImageArchive(const uint8_t* data, size_t size);
 // A sound archive: loaded, every wave decoded and played.
 bool FuzzSoundArchive(const uint8_t* data, size_t size);
+// The bytes as a flight recording: read; one that reads is written and read
+// back the same, then played back (its first 300 frames) over example.mis.
+bool FuzzRecording(const uint8_t* data, size_t size);
 
 // libFuzzer's own mutation of the size bytes at data, into at most maxSize bytes.
 using TMutate = size_t (*)(uint8_t* data, size_t size, size_t maxSize);
@@ -51,7 +54,7 @@ struct TFuzzTarget {
 };
 inline constexpr TFuzzTarget FuzzTargets[] = {
     {"mission_file", FuzzMissionFile},   {"mission_script", FuzzMissionScript}, {"settings", FuzzSettings},
-    {"image_archive", FuzzImageArchive}, {"sound_archive", FuzzSoundArchive},
+    {"image_archive", FuzzImageArchive}, {"sound_archive", FuzzSoundArchive}, {"recording", FuzzRecording},
 };
 
 // Starts the game window the mission target flies in, so that its start-up is

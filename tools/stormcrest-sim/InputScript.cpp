@@ -55,11 +55,35 @@ std::vector<TKeyEvent> ReadInputScript(const std::string& path) {
     auto fail = [&](const std::string& why) {
       return EInputScriptError(path + ":" + std::to_string(number) + ": " + why + ": " + line);
     };
-    if (action.empty() || !extra.empty()) throw fail("「フレーム キー down|up」の形ではありません");
     TKeyEvent e;
     const char* end = frame.data() + frame.size();
     auto [p, ec] = std::from_chars(frame.data(), end, e.Frame);
     if (ec != std::errc() || p != end || e.Frame < 1) throw fail("フレームは 1 以上の整数です");
+    if (key == "joystick") {
+      std::string buttons;
+      std::istringstream rest(line);
+      rest >> frame >> key >> e.Reading.X >> e.Reading.Y >> buttons;
+      bool read = !rest.fail();
+      extra.clear();
+      rest >> extra;
+      if (!read || buttons.empty() || !extra.empty() || e.Reading.X < -1000 || e.Reading.X > 1000 ||
+          e.Reading.Y < -1000 || e.Reading.Y > 1000)
+        throw fail("「フレーム joystick X Y ボタン」の形ではありません（X, Y は -1000..1000）");
+      if (buttons != "-") {
+        std::istringstream list(buttons);
+        for (std::string b; std::getline(list, b, ',');) {
+          int32_t n = 0;
+          auto [q, ecb] = std::from_chars(b.data(), b.data() + b.size(), n);
+          if (ecb != std::errc() || q != b.data() + b.size() || n < 1 || n > 32)
+            throw fail("ボタンは 1 から 32 までの番号をコンマで区切るか、- です");
+          e.Reading.Buttons.set(static_cast<size_t>(n - 1));
+        }
+      }
+      e.Joystick = true;
+      events.push_back(e);
+      continue;
+    }
+    if (action.empty() || !extra.empty()) throw fail("「フレーム キー down|up」の形ではありません");
     e.Key = KeyOfName(key);
     if (e.Key == 0) throw fail("知らないキー「" + key + "」です（使えるキー: " + KeyList() + "）");
     if (action != "down" && action != "up") throw fail("down か up を書いてください");

@@ -1,9 +1,13 @@
 #pragma once
-// Key events read from an input file: one a line, "FRAME KEY down|up".
+// Key events read from an input file: one a line, "FRAME KEY down|up"; or
+// "FRAME joystick X Y BUTTONS", the joystick from then on (axes -1000..1000,
+// buttons a comma list of 1..32 or "-" for none).
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/DXInput.h"
 
 namespace sc::sim {
 
@@ -11,6 +15,8 @@ struct TKeyEvent {
   int32_t Frame = 0;  // the flight frame before whose tick the key arrives, from 1
   int32_t Key = 0;    // virtual key
   bool Down = false;
+  bool Joystick = false;  // a joystick reading instead of a key
+  TJoystickReading Reading;
 };
 
 // A line that is not an event; what() names the file and the line.

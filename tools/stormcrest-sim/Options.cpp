@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -16,6 +17,8 @@ const char Usage[] =
     "使い方: stormcrest-sim MISSION [--frames N] [--seed S] [--difficulty 0|1|2] [--aircraft CAPTION|TYPECODE]\n"
     "                      [--list campaign|single] [--input FILE] [--bot] [--trace FILE]\n"
     "                      [--png DIR --png-every K] [--write-logs] [--program-folder DIR]\n"
+    "                      [--record FILE] [--frame-ms MS,MS,...]\n"
+    "       stormcrest-sim --replay FILE [--verify] [--trace FILE] [--png DIR] [--program-folder DIR]\n"
     "       stormcrest-sim --version\n"
     "  MISSION               飛ぶミッションファイル（.mis / .cap）\n"
     "  --frames N            飛行するフレーム数、1 フレーム 16 ms（既定: 36000）\n"
@@ -30,6 +33,10 @@ const char Usage[] =
     "  --png DIR             描かれた画面を PNG で DIR に書く（--png-every K フレームごと、既定 1）\n"
     "  --write-logs          勝ったミッションの scores.log とキャンペーンの記録をプレイヤーのフォルダに書く\n"
     "  --program-folder DIR  img.dat などを読むフォルダ。記録もここに書く（既定: ゲームのデータのフォルダ）\n"
+    "  --record FILE         飛行をレコーディング（.screp）として FILE に書く\n"
+    "  --frame-ms LIST       実時間モードで、フレームの長さ（ms）をこの順に繰り返す（既定: 固定 16 ms）\n"
+    "  --replay FILE         レコーディングを飛ぶ。ミッションと選択はレコーディングから\n"
+    "  --verify              再生の結果が記録と違えば、最初に違ったところを書いて終了コード 1\n"
     "終了すると結果を 1 つの JSON で標準出力に書く。\n";
 
 int BadArguments(const std::string& message) {
@@ -139,6 +146,25 @@ int ParseOptions(int argc, char** argv, TSimOptions& options) {
       pngEveryGiven = true;
     } else if (arg == "--write-logs") {
       options.WriteLogs = true;
+    } else if (arg == "--record") {
+      if (!take()) return missing();
+      options.RecordFile = value;
+    } else if (arg == "--replay") {
+      if (!take()) return missing();
+      options.ReplayFile = value;
+    } else if (arg == "--verify") {
+      options.Verify = true;
+    } else if (arg == "--frame-ms") {
+      if (!take()) return missing();
+      options.FrameTimes.clear();
+      for (size_t at = 0; at <= value.size();) {
+        size_t comma = std::min(value.find(',', at), value.size());
+        int32_t ms = 0;
+        if (!ParseNumber<int32_t>(value.substr(at, comma - at), 1, 60000, ms))
+          return BadArguments("--frame-ms は 1 から 60000 までの整数をコンマで区切ったものです: " + value);
+        options.FrameTimes.push_back(ms);
+        at = comma + 1;
+      }
     } else if (arg == "--program-folder") {
       if (!take()) return missing();
       options.ProgramFolder = value;
@@ -148,6 +174,13 @@ int ParseOptions(int argc, char** argv, TSimOptions& options) {
       positional.push_back(arg);
     }
   }
+  if (!options.ReplayFile.empty()) {
+    if (!positional.empty()) return BadArguments("--replay にはミッションファイルを指定しません（レコーディングに書いてあります）。");
+    if (options.Bot || !options.InputFile.empty() || !options.RecordFile.empty() || !options.FrameTimes.empty())
+      return BadArguments("--replay は --bot、--input、--record、--frame-ms と同時に指定できません。");
+    return -1;
+  }
+  if (options.Verify) return BadArguments("--verify は --replay と一緒に使います。");
   if (positional.size() != 1)
     return BadArguments(positional.empty() ? "ミッションファイルを一つ指定してください。"
                                            : "ミッションファイルは一つだけ指定できます。");

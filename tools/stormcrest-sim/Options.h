@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sc::sim {
 
 inline constexpr int ExitFinished = 0;
+inline constexpr int ExitDiffers = 1;
 inline constexpr int ExitBadArguments = 2;
 
 extern const char Usage[];
@@ -25,6 +27,10 @@ struct TSimOptions {
   int32_t PngEvery = 1;
   bool WriteLogs = false;
   std::string ProgramFolder;        // empty: the game's data folder, and the player's folders for writing
+  std::string RecordFile;           // the flight written as a recording
+  std::string ReplayFile;           // a recording flown instead of a mission
+  bool Verify = false;              // the replay must come out as recorded
+  std::vector<int32_t> FrameTimes;  // real-time frames of these lengths, in turn; empty: fixed 16 ms
 };
 
 // Prints the message and the usage to standard error; returns ExitBadArguments.

@@ -21,7 +21,7 @@ namespace {
 
 // What the game writes into its program folder.
 bool GameWrites(const std::string& name) {
-  return name == SettingsFileName || name == "scores.log" || name == "ERRORS.LOG";
+  return name == SettingsFileName || name == "scores.log" || name == "ERRORS.LOG" || name == "replays";
 }
 
 std::string WithSlash(std::string folder) {

@@ -1,5 +1,6 @@
 #pragma once
-// A hash of the whole world in one frame, for flights compared frame by frame.
+// A hash of the whole world in one frame: flights compared frame by frame
+// (recordings played back, the stress trace) agree on it or have drifted.
 #include <cstdint>
 #include <cstring>
 
@@ -7,11 +8,11 @@
 #include "platform/Sprites.h"
 #include "world/CombatUnit.h"
 
-namespace sc::test {
+namespace sc {
 
 // Every sprite's place, size, state and, for fighting units, hit points and
 // heading, in list order; then the score and the random generator's state.
-inline uint64_t WorldTraceHash(TSpriteEngine& world, int32_t score) {
+inline uint64_t WorldHash(TSpriteEngine& world, int32_t score) {
   uint64_t h = 1469598103934665603ULL;
   auto add = [&](const auto& v) {
     unsigned char bytes[sizeof v];
@@ -38,4 +39,4 @@ inline uint64_t WorldTraceHash(TSpriteEngine& world, int32_t score) {
   return h;
 }
 
-}  // namespace sc::test
+}  // namespace sc
