@@ -5,7 +5,7 @@ set(STORMCREST_DATA_DESTINATION share/stormcrest)
 set(INSTALL_SOURCES ${CMAKE_SOURCE_DIR}/data/install)
 set(INSTALL_STAGING ${CMAKE_BINARY_DIR}/install-files)
 
-install(TARGETS stormcrest stormcrest-msr stormcrest-sim stormcrest-edit RUNTIME DESTINATION bin)
+install(TARGETS stormcrest stormcrest-msr stormcrest-sim stormcrest-edit stormcrest-balance RUNTIME DESTINATION bin)
 
 # The shipped data, named after its sources in data/ (never a file a player left in the game
 # folder): each script with the mission or campaign file made from it, the maps, the help.
@@ -52,7 +52,7 @@ endforeach()
 add_custom_target(desktop_icons ALL DEPENDS ${ICON_FILES})
 
 # Manual pages, with the version filled in.
-foreach(page stormcrest.6 stormcrest-msr.1 stormcrest-sim.1 stormcrest-edit.1)
+foreach(page stormcrest.6 stormcrest-msr.1 stormcrest-sim.1 stormcrest-edit.1 stormcrest-balance.1)
   string(REGEX MATCH "[0-9]$" section ${page})
   configure_file(${CMAKE_SOURCE_DIR}/data/man/${page}.in ${INSTALL_STAGING}/man/${page} @ONLY)
   install(FILES ${INSTALL_STAGING}/man/${page} DESTINATION share/man/man${section})

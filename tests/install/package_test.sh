@@ -29,6 +29,7 @@ for path in /usr/bin/stormcrest /usr/bin/stormcrest-msr /usr/bin/stormcrest-sim 
     /usr/share/icons/hicolor/256x256/apps/stormcrest.png \
     /usr/share/man/man6/stormcrest.6.gz /usr/share/man/man1/stormcrest-msr.1.gz \
     /usr/share/man/man1/stormcrest-sim.1.gz /usr/share/man/man1/stormcrest-edit.1.gz \
+    /usr/bin/stormcrest-balance /usr/share/man/man1/stormcrest-balance.1.gz \
     /usr/share/applications/org.stormcrest.Stormcrest.Editor.desktop \
     /usr/share/doc/stormcrest/copyright /usr/share/doc/stormcrest/changelog.gz; do
   grep -qx "$path" "$work/contents" || fail "$path is not in the package"

@@ -25,6 +25,7 @@
 #include "Tally.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoader.h"
+#include "platform/GameFolders.h"
 #include "platform/Application.h"
 #include "platform/Keys.h"
 #include "platform/Numbers.h"
@@ -44,7 +45,7 @@ const char Usage[] =
     "使い方: stormcrest-balance [MISSION ...] [--difficulties 0,1,2] [--aircraft 15,11,16,10]\n"
     "                          [--seeds N | --seeds A-B] [--frames N] [--idle-frames N]\n"
     "                          [--idle-seeds K] [--jobs J] [--tsv] [--program-folder DIR]\n"
-    "  MISSION               飛ぶミッションファイル（既定: プログラムフォルダの 1.cap〜7.cap とすべての .mis）\n"
+    "  MISSION               飛ぶミッションファイル（既定: ゲームのデータのフォルダの 1.cap〜7.cap とすべての .mis）\n"
     "  --difficulties L      0 簡単、1 標準、2 リアル をカンマで（既定: 0,1,2）\n"
     "  --aircraft L          機種番号 15 隼、11 鍾馗、16 飛燕、10 疾風 をカンマで（既定: 15）\n"
     "  --seeds S             乱数の種。N なら 1〜N、A-B ならその範囲（既定: 5）\n"
@@ -53,7 +54,7 @@ const char Usage[] =
     "  --idle-seeds K        待機する操縦者が飛ぶのは最初の K 個の種だけ（既定: すべて）\n"
     "  --jobs J              同時に飛ぶ数（既定: CPU の数）\n"
     "  --tsv                 表の代わりにタブ区切りの行を書く\n"
-    "  --program-folder DIR  img.dat などを読むフォルダ（既定: このプログラムのフォルダ）\n"
+    "  --program-folder DIR  img.dat などを読むフォルダ（既定: ゲームのデータのフォルダ）\n"
     "決着までのフレームは、勝ち負けが司令部から告げられたフレーム（幕が変わる 6 秒前）です。\n";
 
 struct TAircraft {
@@ -454,7 +455,7 @@ int main(int argc, char** argv) {
   TOptions o;
   if (int code = ParseOptions(argc, argv, o); code >= 0) return code;
   std::error_code ec;
-  if (o.ProgramFolder.empty()) o.ProgramFolder = ProgramFolder();
+  if (o.ProgramFolder.empty()) o.ProgramFolder = DataFolder();
   if (!fs::is_directory(o.ProgramFolder, ec)) return BadArguments("プログラムフォルダがありません: " + o.ProgramFolder);
   o.ProgramFolder = fs::absolute(o.ProgramFolder, ec).string();
   if (o.Missions.empty()) o.Missions = ShippedMissions(o.ProgramFolder);
