@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "shell/MainForm.h"
 #include "world/BombsAndRockets.h"
@@ -39,13 +40,20 @@ void TKillTally::Before(const TMainForm& form) {
   std::vector<const TFighter*> ours;
   std::vector<const TSprite*> releases;  // bombs and rockets not seen before
   const TFighter* player = Game().PlayerFighter;
+  // A round's owner may have been freed since it fired: it is only compared with
+  // the aircraft of our side that are still in the world, never looked into.
+  std::unordered_set<const TSprite*> ourAircraft;
+  for (int32_t i = 0; i < form.SpriteEngine.Count(); ++i)
+    if (auto* f = As<TFighter>(form.SpriteEngine[i]); f && f->Side == 0) ourAircraft.insert(f);
   for (int32_t i = 0; i < form.SpriteEngine.Count(); ++i) {
     const TSprite* s = form.SpriteEngine[i];
     if (!s->Visible) continue;
     if (auto* t = As<TTama>(s)) {
       if (t->Side != 0 || t->BulletKind == bkProbe) continue;
-      auto* owner = As<TFighter>(t->Owner);
-      TBy by = !owner ? TBy::Nobody : owner == player ? TBy::Player : TBy::Wingman;
+      const TSprite* owner = t->Owner;
+      TBy by = owner && owner == player             ? TBy::Player
+               : owner && ourAircraft.count(owner) ? TBy::Wingman
+                                                   : TBy::Nobody;
       rounds[s] = TShot{s->BoundsOf(), by};
     } else if (dynamic_cast<const TBomb*>(s) || dynamic_cast<const TRocket*>(s)) {
       auto known = payload_.find(s);
