@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Sprites.h"
 
 namespace sc {
@@ -15,12 +19,26 @@ void TBoundsTable::Set(int32_t index, const TSprite& s) {
   // The sprite's rectangle as BoundsOf gives it, its far edges taken unclamped.
   int64_t x = static_cast<int32_t>(Trunc(s.X)), y = static_cast<int32_t>(Trunc(s.Y));
   int64_t x2 = x + s.Width, y2 = y + s.Height;
-  TBlock& b = blocks_[static_cast<size_t>(index / Lanes)];
-  int32_t lane = index % Lanes;
+  TBlock& b = blocks_[static_cast<uint32_t>(index) / Lanes];
+  const uint32_t lane = static_cast<uint32_t>(index) % Lanes;
+#if defined(__SSE2__)
+  // A 32-bit position plus a 32-bit size, in units, still fits 32 bits; the
+  // four edges are then taken to 16 bits at once, saturating as Unit does.
+  const __m128i units = _mm_set_epi32(static_cast<int32_t>(std::max(y, y2) >> UnitShift),
+                                      static_cast<int32_t>(std::max(x, x2) >> UnitShift),
+                                      static_cast<int32_t>(std::min(y, y2) >> UnitShift),
+                                      static_cast<int32_t>(std::min(x, x2) >> UnitShift));
+  const __m128i edges = _mm_packs_epi32(units, units);
+  b.MinX[lane] = static_cast<int16_t>(_mm_extract_epi16(edges, 0));
+  b.MinY[lane] = static_cast<int16_t>(_mm_extract_epi16(edges, 1));
+  b.MaxX[lane] = static_cast<int16_t>(_mm_extract_epi16(edges, 2));
+  b.MaxY[lane] = static_cast<int16_t>(_mm_extract_epi16(edges, 3));
+#else
   b.MinX[lane] = Unit(std::min(x, x2));
   b.MinY[lane] = Unit(std::min(y, y2));
   b.MaxX[lane] = Unit(std::max(x, x2));
   b.MaxY[lane] = Unit(std::max(y, y2));
+#endif
 }
 
 void TBoundsTable::Build(const std::vector<TSprite*>& items) {
@@ -39,8 +57,10 @@ void TBoundsTable::Update(int32_t index, const TSprite& s) {
   if (valid_ && index < count_) Set(index, s);
 }
 
-void TBoundsTable::Near(const TRect& r, std::vector<int32_t>& out) const {
-  out.clear();
+size_t TBoundsTable::Near(const TRect& r, std::vector<int32_t>& out) const {
+  // Room for every known sprite, kept from scan to scan so nothing is cleared or checked per hit.
+  if (out.size() < static_cast<size_t>(count_)) out.resize(static_cast<size_t>(count_));
+  int32_t* hit = out.data();
   const TLanes minX = TLanes{} + Unit(std::min(r.Left, r.Right)), maxX = TLanes{} + Unit(std::max(r.Left, r.Right));
   const TLanes minY = TLanes{} + Unit(std::min(r.Top, r.Bottom)), maxY = TLanes{} + Unit(std::max(r.Top, r.Bottom));
   for (size_t b = 0; b < blocks_.size(); ++b) {
@@ -49,12 +69,15 @@ void TBoundsTable::Near(const TRect& r, std::vector<int32_t>& out) const {
     uint64_t words[2];
     std::memcpy(words, &miss, sizeof words);
     if ((words[0] & words[1]) == ~uint64_t{0}) continue;
-    for (int32_t lane = 0; lane < Lanes; ++lane) {
-      int32_t index = static_cast<int32_t>(b) * Lanes + lane;
-      // The last block's spare lanes hold whatever was there before.
-      if (!miss[lane] && index < count_) out.push_back(index);
+    const int32_t first = static_cast<int32_t>(b) * Lanes;
+    // The last block's spare lanes hold whatever was there before.
+    const int32_t lanes = std::min(Lanes, count_ - first);
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+      *hit = first + lane;
+      hit += miss[lane] == 0;
     }
   }
+  return static_cast<size_t>(hit - out.data());
 }
 
 }  // namespace sc

@@ -25,10 +25,11 @@ public:
   // How many sprites (the first ones of the list) the table knows.
   int32_t Count() const { return count_; }
 
-  // The indices, ascending, of the known sprites whose rectangle may meet r.
+  // The indices, ascending, of the known sprites whose rectangle may meet r,
+  // in the first entries of out (the count returned; out keeps room for all).
   // Edges count as meeting and rectangles are taken corner to corner either
   // way round, so a caller's own test, strict or not, never loses a sprite.
-  void Near(const TRect& r, std::vector<int32_t>& out) const;
+  size_t Near(const TRect& r, std::vector<int32_t>& out) const;
 
 private:
   static constexpr int32_t Lanes = 8;

@@ -219,10 +219,21 @@ int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
   return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
 }
 
+namespace {
+constexpr size_t MoveAhead = 4;
+constexpr int32_t MovePrefetchLines = 8;
+}  // namespace
+
 void TSpriteEngine::Move(int32_t moveCount) {
   size_t n = items_.size();
   if (BroadPhase) bounds_.Build(items_);
   for (size_t i = 0; i < n && i < items_.size(); ++i) {
+    // The sprites lie all over the heap and an advance reads most of one
+    // (its motion record sits past the first lines): ask for the next ones early.
+    if (i + MoveAhead < items_.size()) {
+      const char* next = reinterpret_cast<const char*>(items_[i + MoveAhead]);
+      for (int32_t line = 0; line < MovePrefetchLines; ++line) __builtin_prefetch(next + 64 * line);
+    }
     TSprite* s = items_[i];
     if (!s->Moved) continue;
     s->Advance(moveCount);

@@ -181,7 +181,7 @@ void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
   if (bounds_.Valid()) {
     if (nearLists_.size() <= scansInProgress_) nearLists_.resize(scansInProgress_ + 1);
     std::vector<int32_t>& near = nearLists_[scansInProgress_];
-    bounds_.Near(r, near);
+    const size_t hits = bounds_.Near(r, near);
     ++scansInProgress_;
     struct TDone {
       size_t& depth;
@@ -190,7 +190,8 @@ void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
     // The sprites the table knows come first in the list; the ones made since, after them.
     i = static_cast<size_t>(bounds_.Count());
     TSprite* last = nullptr;
-    for (int32_t k : near) {
+    for (size_t h = 0; h < hits; ++h) {
+      const int32_t k = near[h];
       if (!bounds_.Valid()) {
         // A sprite left the list during the scan: walk the list on from the last one met.
         i = static_cast<size_t>((last ? IndexOf(last) : -1) + 1);

@@ -89,8 +89,24 @@ void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mod
   m.Spread = spread;
 }
 
+namespace {
+
+// The library's arctangent is the FPU's own instruction behind a call through
+// the symbol table; the homing steps take it every frame, so it is issued here.
+long double Arctangent(long double v) {
+#if defined(__x86_64__) || defined(__i386__)
+  long double r;
+  asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(v) : "st(1)");
+  return r;
+#else
+  return std::atan(v);
+#endif
+}
+
+}  // namespace
+
 long double DirectionOf(long double dx, long double dy) {
-  long double angle = dx == 0 ? Pi / 2 : std::atan(dy / dx);
+  long double angle = dx == 0 ? Pi / 2 : Arctangent(dy / dx);
   if ((dx <= 0 && dy <= 0) || (dx < 0 && dy > 0)) angle += Pi;
   if (angle < 0) angle += 2 * Pi;
   return angle;
