@@ -93,3 +93,23 @@ TEST(CanvasTextTest, EightBitGlyphsKeepTheStrokesOfTheSmoothedOnes) {
 }
 
 }  // namespace
+
+// Filled rectangles at 16 bits, whose fill goes four pixels at a time: every
+// start and width, colours whose two bytes differ or match, and nothing
+// outside the rectangle touched.
+TEST(SurfaceFill, SixteenBitRectanglesCoverExactlyTheirPixels) {
+  for (uint16_t colour : {uint16_t{0xF81F}, uint16_t{0x0000}, uint16_t{0x4242}, uint16_t{0x07E0}}) {
+    for (int32_t left = 0; left < 5; ++left)
+      for (int32_t width = 0; width < 11; ++width) {
+        TSurface s(16, 3, 16, GreyPalette());
+        s.Fill(0x1234);
+        s.FillRect({left, 1, left + width, 2}, colour);
+        for (int32_t y = 0; y < 3; ++y)
+          for (int32_t x = 0; x < 16; ++x) {
+            bool inside = y == 1 && x >= left && x < left + width;
+            ASSERT_EQ(s.Pixel(x, y), inside ? colour : 0x1234u)
+                << "colour " << colour << ", left " << left << ", width " << width << " at " << x << ", " << y;
+          }
+      }
+  }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace sc {
@@ -80,6 +81,22 @@ void TSurface::SetPixel(int32_t x, int32_t y, uint32_t native) {
 
 void TSurface::Fill(uint32_t native) { FillRect(ClipRect(), native); }
 
+namespace {
+
+// A 16-bit fill a word of four pixels at a time: the compiler leaves a plain
+// loop of 16-bit stores, which costs a whole frame's clearing several times over.
+void Fill16(uint16_t* p, size_t n, uint16_t v) {
+  if ((v & 0xFF) == (v >> 8)) {
+    std::memset(p, v & 0xFF, n * sizeof *p);
+    return;
+  }
+  const uint64_t four = v * uint64_t{0x0001000100010001};
+  for (; n >= 4; n -= 4, p += 4) std::memcpy(p, &four, sizeof four);
+  for (; n > 0; --n) *p++ = v;
+}
+
+}  // namespace
+
 void TSurface::FillRect(const TRect& r, uint32_t native) {
   int32_t x0 = std::max(r.Left, 0), x1 = std::min(r.Right, width_);
   int32_t y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, height_);
@@ -88,7 +105,7 @@ void TSurface::FillRect(const TRect& r, uint32_t native) {
     if (bits_ == 8)
       std::fill(Row8(y) + x0, Row8(y) + x1, static_cast<uint8_t>(native));
     else
-      std::fill(Row16(y) + x0, Row16(y) + x1, static_cast<uint16_t>(native));
+      Fill16(Row16(y) + x0, static_cast<size_t>(x1 - x0), static_cast<uint16_t>(native));
   }
 }
 
