@@ -113,3 +113,46 @@ TEST(SurfaceFill, SixteenBitRectanglesCoverExactlyTheirPixels) {
       }
   }
 }
+
+// A blended mask half off any edge leaves on the surface exactly the pixels
+// the same mask leaves there when the surface reaches further, at both depths.
+TEST(SurfaceBlend, MasksOverTheEdgesBlendAsWhereTheSurfaceGoesOn) {
+  // Runs of empty pixels between inked ones, as a text's mask has.
+  std::vector<uint8_t> mask(21 * 5);
+  for (int32_t my = 0; my < 5; ++my)
+    for (int32_t mx = 0; mx < 21; ++mx) {
+      int32_t k = (mx + my) % 16;
+      mask[static_cast<size_t>(my) * 21 + mx] = k < 8 ? 0 : k == 11 ? 255 : static_cast<uint8_t>(23 * mx + 40 * my + 1);
+    }
+  const TRGB ink{200, 90, 30};
+  for (int32_t bits : {8, 16})
+    for (auto [x, y] : {std::pair{-3, 1}, {6, -2}, {7, 3}, {2, 7}, {-8, 0}, {1, 1}, {-15, 2}}) {
+      TSurface small(10, 10, bits, GreyPalette());
+      TSurface big(50, 30, bits, GreyPalette());
+      small.Fill(small.ColourOf({60, 120, 180}));
+      big.Fill(big.ColourOf({60, 120, 180}));
+      small.BlendMask(x, y, mask.data(), 21, 21, 5, ink);
+      big.BlendMask(x + 10, y + 10, mask.data(), 21, 21, 5, ink);
+      for (int32_t py = 0; py < 10; ++py)
+        for (int32_t px = 0; px < 10; ++px)
+          ASSERT_EQ(small.Pixel(px, py), big.Pixel(px + 10, py + 10)) << bits << " bits, mask at " << x << ", " << y;
+      // Where the mask is empty the surface stays, where it is full it takes the ink.
+      for (int32_t my = 0; my < 5; ++my)
+        for (int32_t mx = 0; mx < 21; ++mx) {
+          uint8_t a = mask[static_cast<size_t>(my) * 21 + mx];
+          const int32_t bx = x + 10 + mx, by = y + 10 + my;
+          if (bx < 0 || by < 0) continue;  // off the larger surface too
+          uint32_t p = big.Pixel(bx, by);
+          if (a == 0) {
+            ASSERT_EQ(p, big.ColourOf({60, 120, 180})) << bits << " bits, mask pixel " << mx << ", " << my;
+          } else if (a == 255) {
+            ASSERT_EQ(p, big.ColourOf(ink)) << bits << " bits, mask pixel " << mx << ", " << my;
+          } else if (bits == 16) {
+            // Between, the ink and the pixel's colour mixed by the mask's value.
+            TRGB d = big.RgbOf(big.ColourOf({60, 120, 180}));
+            auto mix = [a](int i, int b) { return static_cast<uint8_t>((i * a + b * (255 - a)) / 255); };
+            ASSERT_EQ(p, Rgb565(mix(ink.r, d.r), mix(ink.g, d.g), mix(ink.b, d.b))) << "mask pixel " << mx << ", " << my;
+          }
+        }
+    }
+}

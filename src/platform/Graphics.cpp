@@ -266,27 +266,33 @@ void TSurface::FrameRect(const TRect& r, uint32_t native, int32_t penWidth) {
 
 void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, TRGB c) {
   uint32_t native = ColourOf(c);
-  for (int32_t row = 0; row < h; ++row) {
-    int32_t dy = y + row;
-    if (dy < 0 || dy >= height_) continue;
+  // The mask's columns and rows that land on the surface, found once.
+  const int32_t col0 = std::max(0, -x), col1 = std::min(w, width_ - x);
+  const int32_t row0 = std::max(0, -y), row1 = std::min(h, height_ - y);
+  if (col0 >= col1) return;
+  for (int32_t row = row0; row < row1; ++row) {
     const uint8_t* m = mask + static_cast<size_t>(row) * pitch;
-    for (int32_t col = 0; col < w; ++col) {
-      int32_t dx = x + col;
-      if (dx < 0 || dx >= width_ || m[col] == 0) continue;
-      if (bits_ == 8) {
-        if (m[col] >= 128) Row8(dy)[dx] = static_cast<uint8_t>(native);
-      } else {
-        uint16_t& p = Row16(dy)[dx];
-        if (m[col] == 255) {
-          p = static_cast<uint16_t>(native);
-          continue;
-        }
-        TRGB d = RgbOf(p);
-        int a = m[col];
-        p = Rgb565(static_cast<uint8_t>((c.r * a + d.r * (255 - a)) / 255),
-                   static_cast<uint8_t>((c.g * a + d.g * (255 - a)) / 255),
-                   static_cast<uint8_t>((c.b * a + d.b * (255 - a)) / 255));
+    if (bits_ == 8) {
+      uint8_t* out = Row8(y + row);
+      for (int32_t col = col0; col < col1; ++col)
+        if (m[col] >= 128) out[x + col] = static_cast<uint8_t>(native);
+      continue;
+    }
+    uint16_t* out = Row16(y + row);
+    for (int32_t col = col0; col < col1; ++col) {
+      const int a = m[col];
+      if (a == 0) continue;
+      uint16_t& p = out[x + col];
+      if (a == 255) {
+        p = static_cast<uint16_t>(native);
+        continue;
       }
+      // The pixel's colour as RgbOf gives it, mixed with the ink.
+      const int r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
+      const int dr = (r5 << 3) | (r5 >> 2), dg = (g6 << 2) | (g6 >> 4), db = (b5 << 3) | (b5 >> 2);
+      p = Rgb565(static_cast<uint8_t>((c.r * a + dr * (255 - a)) / 255),
+                 static_cast<uint8_t>((c.g * a + dg * (255 - a)) / 255),
+                 static_cast<uint8_t>((c.b * a + db * (255 - a)) / 255));
     }
   }
 }
