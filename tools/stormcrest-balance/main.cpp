@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Bot.h"
+#include "Options.h"
 #include "ProgramFolder.h"
 #include "Report.h"
 #include "Tally.h"
@@ -37,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace sc;
+using sim::ParseNumber;
 
 constexpr int ExitBadArguments = 2;
 constexpr int32_t FramesPerMinute = 60000 / HeadlessFrameMs;
@@ -93,18 +95,6 @@ struct TResult {
   int32_t HitPoints = 0;  // the player's aircraft's at the end; 0 once the squadron is lost
   balance::TKills Kills;
 };
-
-template <class T>
-bool ParseNumber(const std::string& text, T low, T high, T& out) {
-  long long v = 0;
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (text.empty() || ec != std::errc() || p != end || v < static_cast<long long>(low) ||
-      v > static_cast<long long>(high))
-    return false;
-  out = static_cast<T>(v);
-  return true;
-}
 
 template <class T>
 bool ParseList(const std::string& text, T low, T high, std::vector<T>& out) {

@@ -46,19 +46,6 @@ int BadArguments(const std::string& message) {
 
 namespace {
 
-// The whole text as a decimal number within [low, high].
-template <class T>
-bool ParseNumber(const std::string& text, T low, T high, T& out) {
-  long long v = 0;
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (text.empty() || ec != std::errc() || p != end || v < static_cast<long long>(low) ||
-      v > static_cast<long long>(high))
-    return false;
-  out = static_cast<T>(v);
-  return true;
-}
-
 // A caption of the aircraft selection as given, or the caption of a type code.
 bool ResolveAircraft(const std::string& text, std::string& caption) {
   for (const auto& [c, type] : SelectableAircraft)

@@ -1,11 +1,25 @@
 #pragma once
 // The command line of stormcrest-sim.
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace sc::sim {
+
+// The whole text as a decimal number within [low, high].
+template <class T>
+bool ParseNumber(const std::string& text, T low, T high, T& out) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || v < static_cast<long long>(low) ||
+      v > static_cast<long long>(high))
+    return false;
+  out = static_cast<T>(v);
+  return true;
+}
 
 inline constexpr int ExitFinished = 0;
 inline constexpr int ExitDiffers = 1;
