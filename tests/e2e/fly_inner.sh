@@ -8,7 +8,7 @@ trap cleanup EXIT
 cp -r "$game_dir" "$work/game"
 rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG"
 export SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
 
 # No goal unit: the mission is won at once, so the flight ends by itself.
 printf '[GENERAL]\nMAPNAME=fly\nSTART_X=8000\nSTART_Y=8000\n[UNIT0]\nKIND=P40\nSTART_X=20000\nSTART_Y=20000\n' > "$work/won.msr"

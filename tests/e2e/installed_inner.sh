@@ -12,7 +12,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
 step() { echo "-- $*"; }
 
 prefix=$work/prefix
@@ -26,15 +26,6 @@ mkdir -p "$HOME" "$player"
 shipped=$(find "$prefix/share/stormcrest" -maxdepth 1 -type f -iname '*.mis' | wc -l)
 [ "$shipped" -lt 22 ] || fail "the check below reads only the first column"
 
-find_window() {  # xdotool search criteria, then tries
-  local w
-  for _ in $(seq "$3"); do
-    w=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 scale() {
   local w
   w=$(xdotool getwindowgeometry "$game" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')

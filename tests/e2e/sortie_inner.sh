@@ -16,17 +16,8 @@ rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG" "$work/game/scores.log"
 find "$work/game" -maxdepth 1 -iname '*.mis' ! -name example.mis -delete
 export SDL_AUDIODRIVER=dummy
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
 step() { echo "-- $*"; }
-find_window() {  # xdotool search criteria, then tries
-  local w
-  for _ in $(seq "$3"); do
-    w=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
 brightness() { import -window "$1" "$work/$2.png" && convert "$work/$2.png" -colorspace Gray -format '%[fx:mean]' info:; }
 bright_enough() { awk -v b="$1" -v m="$2" 'BEGIN { exit !(b > m) }'; }
 # A click at a point of the 640 x 480 game picture, whatever the window's scale.

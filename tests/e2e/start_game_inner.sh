@@ -12,16 +12,7 @@ rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG" "$work/game/scores.log"
 printf '[SYSTEM]\nFIRST=0\nEIGHTBIT=1\nFULLSCR=0\n[GAME]\nDIFFICULTY=0\n' > "$work/game/Skylance.ini"
 export SDL_AUDIODRIVER=dummy
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-find_window() {  # xdotool search criteria, then tries
-  local w
-  for _ in $(seq "$3"); do
-    w=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
+source "$(dirname "$0")/common.sh"
 # Mean brightness 0..1 of a screenshot of one window.
 brightness() { import -window "$1" "$2" && convert "$2" -colorspace Gray -format '%[fx:mean]' info:; }
 
