@@ -40,6 +40,15 @@ constexpr char Usage[] =
     "  --headless         画面も音も出さずに起動し、オープニングとタイトルを 10 秒進めて終わる（設定は保存する）\n"
     "  --version          版を表示する\n";
 
+// How often the loop looks whether the archives have been read while the launcher is shown.
+constexpr int32_t kReadingPollMs = 10;
+
+// Without its pictures the game cannot start: the player is told, and the program ends.
+int StartUpFailed(const sc::TMainForm& game) {
+  sc::MessageBox(game.StartUpFault, sc::Application().Title, sc::mbOK | sc::mbIconError);
+  return 1;
+}
+
 // Ten seconds of fixed 16-ms frames: the opening and into the title.
 constexpr int32_t kHeadlessFrames = 625;
 
@@ -59,10 +68,7 @@ int RunHeadless() {
   TMainForm game(false);
   launcher.SetGame(&game);
   game.FormCreate();
-  if (!game.StartUpFault.empty()) {
-    MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
-    return 1;
-  }
+  if (!game.StartUpFault.empty()) return StartUpFailed(game);
   app.Guard([&] { launcher.StartBtnClick(); });
   game.FixedStep = true;
   game.DXTimer.Interval = HeadlessFrameMs;
@@ -146,10 +152,7 @@ int Replay(const std::string& file) {
   PrepareStart(recording);
   TMainForm game(true);
   game.FormCreate();
-  if (!game.StartUpFault.empty()) {
-    MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
-    return 1;
-  }
+  if (!game.StartUpFault.empty()) return StartUpFailed(game);
   TReplayViewer viewer(game, std::move(recording), mission);
   viewer.Start();
   app.Run();
@@ -172,13 +175,27 @@ int main(int argc, char** argv) {
   TStartForm launcher;
   TMainForm game(true);
   launcher.SetGame(&game);
-  game.FormCreate();
-  if (!game.StartUpFault.empty()) {
-    MessageBox(game.StartUpFault, app.Title, mbOK | mbIconError);
-    return 1;
-  }
+  // The launcher is shown while the archives are read.
+  game.FormCreate(TDataReading::InBackground);
+  if (!game.StartUpFault.empty()) return StartUpFailed(game);
   game.Recorder.OnFinished = KeepFlightRecording;
+  // A broken archive is told as soon as it is found, the launcher gone; by then
+  // nothing of the game has begun, and its start button waits for the reading.
+  int exitCode = 0;
+  TDXTimer reading;
+  reading.ActiveOnly = false;
+  reading.Interval = kReadingPollMs;
+  reading.OnTimer = [&](int32_t) {
+    if (!game.DataRead()) return;
+    reading.SetEnabled(false);
+    game.AwaitData();
+    if (game.StartUpFault.empty()) return;
+    launcher.Hide();
+    exitCode = StartUpFailed(game);
+    app.Terminate();
+  };
+  reading.SetEnabled(true);
   launcher.Show();
   app.Run();
-  return 0;
+  return exitCode;
 }

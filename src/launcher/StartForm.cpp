@@ -224,11 +224,25 @@ void TStartForm::DiffEasyClick() { Launcher().Difficulty = 0; ShowChoices(); }
 void TStartForm::DiffStdClick() { Launcher().Difficulty = 1; ShowChoices(); }
 void TStartForm::DiffRealClick() { Launcher().Difficulty = 2; ShowChoices(); }
 
+void TStartForm::AwaitGameData() {
+  if (!game_->DataRead() && window_->shown()) {
+    window_->cursor(FL_CURSOR_WAIT);
+    window_->deactivate();
+    while (!game_->DataRead()) Fl::wait(0.01);
+    window_->activate();
+    window_->cursor(FL_CURSOR_DEFAULT);
+  }
+  game_->AwaitData();
+}
+
 void TStartForm::StartBtnClick() {
   if (!game_) return;
   if (Launcher().FirstRun)
     MessageBox("ゲームの起動には時間がかかることがあります。不具合が生じた場合は設定を変更してみてください。",
                Application().Title, mbOK | mbIconInformation);
+  AwaitGameData();
+  // Without its pictures the game does not start; the program tells the player and ends.
+  if (!game_->StartUpFault.empty() || Application().Terminated()) return;
   TDXDraw& draw = game_->DXDraw;
   draw.Finalize();
   draw.DisplayWidth = 640;
@@ -260,7 +274,9 @@ void TStartForm::LoadMsrBtnClick() {
 void TStartForm::HelpBtnClick() { OpenOrSayWhere(Application().HelpFile); }
 
 void TStartForm::CDBtnClick() {
-  if (!game_ || game_->DXWaveMusicList.Count() == 0) return;
+  if (!game_) return;
+  AwaitGameData();
+  if (game_->DXWaveMusicList.Count() == 0) return;
   TWaveCollectionItem& music = game_->DXWaveMusicList[0];
   if (!game_->DXSound.Initialized()) game_->DXSound.Initialize();
   if (music.PlayingChannels().empty()) {

@@ -74,6 +74,10 @@ public:
   static const char* const WebAddress;
 
 private:
+  // The game's data may still be being read: the dialog stays drawn, greyed
+  // under a busy cursor, until it is in.
+  void AwaitGameData();
+
   TMainForm* game_ = nullptr;
   std::unique_ptr<Fl_Double_Window> window_;
   bool destroyed_ = false;

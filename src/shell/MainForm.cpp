@@ -3,13 +3,12 @@
 #include <strings.h>
 
 #include <cmath>
-#include <stdexcept>
+#include <exception>
 
 #include "platform/GameFolders.h"
 #include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
-#include "shell/SoundEffects.h"
 #include "shell/TimedList.h"
 #include "world/Effects.h"
 
@@ -22,20 +21,6 @@ const char* const kTitle = "Stormcrest";
 // Real-time ticks come no sooner than this after the previous one, so that
 // whole-pixel motion steps never round to nothing on a fast machine.
 constexpr int32_t kFrameGapMs = 16;
-// Without its pictures the game has nothing to show: the fault names the file
-// for the player, and the error goes on to the log.
-void LoadPictureArchive(TDXImageList& list, const std::string& name, std::string& fault) {
-  std::string path = DataFolder() + name;
-  try {
-    list.LoadFromFile(path);
-    if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
-  } catch (const std::exception& e) {
-    fault = path + (FileExists(path) ? " が壊れているか、このゲームの画像ファイルではありません。" : " がありません。") +
-            "ゲームを始められません。ゲームを入れ直してください。\n（" + e.what() + "）";
-    throw;
-  }
-}
-
 }  // namespace
 
 TMainForm::TMainForm(bool withWindow)
@@ -79,10 +64,10 @@ void TMainForm::Wait(uint32_t ms) {
   if (!Headless()) Sleep(ms);
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::FormCreate(TDataReading reading) {
   // 1. Every error from here on goes to the error log.
   Application().OnException = [](const std::exception& e) { LogError(e); };
-  Application().Guard([this] {
+  Application().Guard([this, &reading] {
     Randomize();
     Recorder.StartSeed = RandSeed;
     FixedStep = false;
@@ -98,24 +83,38 @@ void TMainForm::FormCreate() {
     DXDraw.DisplayBitCount = 8;
     DXDraw.Initialize();
 
-    LoadPictureArchive(ImageList, "img.dat", StartUpFault);
-    LoadPictureArchive(DXMenuMapImageList, "mapimg.dat", StartUpFault);
+    TStartUpFiles files{DataFolder() + "img.dat", DataFolder() + "mapimg.dat", DataFolder() + "ExpMusic.dxw"};
+    if (!FileExists(files.Music)) files.Music = DataFolder() + "DefMusic.dxw";
+    if (!FileExists(files.Pictures) || !FileExists(files.MenuMaps)) reading = TDataReading::AtOnce;
+    reading_ = std::make_unique<TStartUpReading>(reading, std::move(files), &DXSound, OnReadingBegins);
+  });
+  if (reading == TDataReading::AtOnce) AwaitData();
+}
 
-    CutDebrisPictures(ImageList.Items);
+bool TMainForm::DataRead() const { return !reading_ || reading_->Done(); }
 
-    DXMenuMapImageList.Restore();
-    DXMenuMapImageList.Items.MakeColorTable();
-    ImageList.Restore();
-    ImageList.Items.MakeColorTable();
-    DXDraw.SetPalettes(ImageList.Items.ColorTable);
+void TMainForm::AwaitData() {
+  if (!reading_) return;
+  reading_->Wait();
+  std::unique_ptr<TStartUpReading> read = std::move(reading_);
+  Application().Guard([this, &read] {
+    StartUpFault = read->Fault;
+    if (read->PicturesRead) ImageList = std::move(read->Pictures);
+    if (read->MenuMapsRead) {
+      DXMenuMapImageList = std::move(read->MenuMaps);
+      CutDebrisPictures(ImageList.Items);
 
-    TimedList.clear();
+      DXMenuMapImageList.Restore();
+      DXMenuMapImageList.Items.MakeColorTable();
+      ImageList.Restore();
+      ImageList.Items.MakeColorTable();
+      DXDraw.SetPalettes(ImageList.Items.ColorTable);
 
-    LoadSoundEffects(DXWaveList);
-    std::string music = DataFolder() + "ExpMusic.dxw";
-    if (!FileExists(music)) music = DataFolder() + "DefMusic.dxw";
-    DXWaveMusicList.LoadFromFile(music);
-    for (int32_t i = 0; i < DXWaveMusicList.Count(); ++i) DXWaveMusicList[i].Looped = true;
+      TimedList.clear();
+    }
+    if (read->EffectsMade) DXWaveList = std::move(read->Effects);
+    if (read->MusicRead) DXWaveMusicList = std::move(read->Music);
+    if (read->Error) std::rethrow_exception(read->Error);
   });
 }
 

@@ -2,6 +2,7 @@
 // The game window: its components, the shared game state, the frame loop and
 // the scene machine.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "mission/MissionLoader.h"
 #include "shell/Flight.h"
 #include "shell/FlightRecorder.h"
+#include "shell/StartUpReading.h"
 
 namespace sc {
 
@@ -89,9 +91,22 @@ public:
   std::unique_ptr<TSurface> MapSurface;
 
   // Start-up, in its fixed order; an error skips the rest (and is logged).
-  void FormCreate();
-  // Set by FormCreate when the pictures cannot be loaded: what to tell the
-  // player before the program ends. Empty when the game can start.
+  // The archives are read, then taken in by AwaitData. AtOnce reads them
+  // before it returns; InBackground begins the reading on a thread of its own
+  // and returns, unless a picture archive is missing: that is known without
+  // reading it, and told before the launcher appears.
+  void FormCreate(TDataReading reading = TDataReading::AtOnce);
+  // The reading is over (what it read may not be taken in yet).
+  bool DataRead() const;
+  // Waits for the reading and takes in what it read, on the main thread: the
+  // pictures, those cut into debris (the game's random numbers drawn as they
+  // always were, before anything else draws them), the palettes, the sounds
+  // and StartUpFault. Nothing the second time.
+  void AwaitData();
+  // Runs on the reading thread before it reads anything; tests hold the reading back with it.
+  std::function<void()> OnReadingBegins;
+  // Set when the pictures cannot be loaded: what to tell the player before
+  // the program ends. Empty when the game can start.
   std::string StartUpFault;
   void FormClose();
   void DXDrawInitialize();
@@ -167,6 +182,9 @@ private:
   void FinishWonMission();
   void DrawInstruments();
   void PlotUnits();  // the radar or map dots
+
+  // Last, so that it is the first to go: the reading is waited for before anything it would fill.
+  std::unique_ptr<TStartUpReading> reading_;
 };
 
 // The single game window.
