@@ -610,30 +610,38 @@ protected:
 };
 
 // Without its pictures the game cannot run: the start-up fault names the file
-// and says what is wrong, the log says why, and nothing else is loaded.
+// and says what is wrong, the log says why, and nothing else is loaded; read
+// at once or while the launcher is shown, the same. A missing archive is
+// known before the launcher would be shown.
 TEST_F(BadArchiveTest, BrokenPictureArchiveStopsTheStartWithAFaultNamingIt) {
   MessageCatcher boxes;
-  for (const char* archive : {"img.dat", "mapimg.dat"}) {
-    for (const Defect& d : ArchiveDefects()) {
-      SCOPED_TRACE(std::string(archive) + ", " + d.name);
-      std::string path = folder / archive;
-      d.make(path);
-      auto before = Snapshot(folder.Path());
-      std::string fault = std::string(d.name) == "missing" ? " がありません。"
-                                                            : " が壊れているか、このゲームの画像ファイルではありません。";
-      {
-        TMainForm form(false);
-        form.FormCreate();
-        EXPECT_EQ(form.StartUpFault.rfind(path + fault + "ゲームを始められません。ゲームを入れ直してください。\n（", 0), 0u)
-            << form.StartUpFault;
-        EXPECT_EQ(form.DXWaveList.Count(), 0) << "the rest of the start-up is skipped";
+  for (TDataReading reading : {TDataReading::AtOnce, TDataReading::InBackground}) {
+    for (const char* archive : {"img.dat", "mapimg.dat"}) {
+      for (const Defect& d : ArchiveDefects()) {
+        SCOPED_TRACE(std::string(archive) + ", " + d.name + (reading == TDataReading::AtOnce ? "" : ", in the background"));
+        std::string path = folder / archive;
+        d.make(path);
+        auto before = Snapshot(folder.Path());
+        bool missing = std::string(d.name) == "missing";
+        std::string fault = missing ? " がありません。" : " が壊れているか、このゲームの画像ファイルではありません。";
+        {
+          TMainForm form(false);
+          form.FormCreate(reading);
+          if (missing) {
+            EXPECT_NE(form.StartUpFault, "") << "known when the start-up returns";
+          }
+          form.AwaitData();
+          EXPECT_EQ(form.StartUpFault.rfind(path + fault + "ゲームを始められません。ゲームを入れ直してください。\n（", 0), 0u)
+              << form.StartUpFault;
+          EXPECT_EQ(form.DXWaveList.Count(), 0) << "the rest of the start-up is skipped";
+        }
+        EXPECT_TRUE(boxes.messages.empty()) << "shown by the program's start, not here";
+        EXPECT_EQ(CountLines(ReadFile(folder / "ERRORS.LOG"), archive), 1);
+        fs::remove(folder / "ERRORS.LOG");
+        EXPECT_EQ(Snapshot(folder.Path()), before) << "the archive is only read";
+        fs::remove(path);
+        fs::copy_file(kGame + archive, path);
       }
-      EXPECT_TRUE(boxes.messages.empty()) << "shown by the program's start, not here";
-      EXPECT_EQ(CountLines(ReadFile(folder / "ERRORS.LOG"), archive), 1);
-      fs::remove(folder / "ERRORS.LOG");
-      EXPECT_EQ(Snapshot(folder.Path()), before) << "the archive is only read";
-      fs::remove(path);
-      fs::copy_file(kGame + archive, path);
     }
   }
   TMainForm form(false);

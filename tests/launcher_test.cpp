@@ -2,8 +2,12 @@
 #include <FL/Fl_Round_Button.H>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "platform/IniUnit.h"
 #include "launcher/LauncherState.h"
@@ -116,6 +120,73 @@ TEST_F(LauncherTest, StartShowsTheHintOnceAndSetsTheDepth) {
   again.StartBtnClick();
   EXPECT_TRUE(messages.empty()) << "the hint shows on the first start only";
   EXPECT_EQ(game.DXDraw.BitCount(), 8);
+}
+
+namespace {
+// What a game window holds once its data is in.
+struct TGameData {
+  std::vector<std::string> Pictures;
+  int32_t MenuMaps = 0, Effects = 0, Music = 0;
+  TPalette Palette{};
+  bool operator==(const TGameData&) const = default;
+};
+TGameData DataOf(TMainForm& game) {
+  TGameData data;
+  for (int32_t i = 0; i < game.ImageList.Items.Count(); ++i) data.Pictures.push_back(game.ImageList.Items[i].Name);
+  data.MenuMaps = game.DXMenuMapImageList.Items.Count();
+  data.Effects = game.DXWaveList.Count();
+  data.Music = game.DXWaveMusicList.Count();
+  data.Palette = game.DXDraw.DefColorTable;
+  return data;
+}
+}  // namespace
+
+// The archives held back on their thread past the start button: the start
+// waits for them, then starts a whole game, or none when they are broken.
+TEST_F(LauncherTest, StartPressedWhileTheArchivesAreReadWaitsForThem) {
+  sc::test::CopyGameData(folder);
+  WriteFile(folder / "Skylance.ini", "[SYSTEM]\nFIRST=0\n");
+  TGameData whole;
+  {
+    TMainForm game(false);
+    game.FormCreate();
+    whole = DataOf(game);
+  }
+  ASSERT_GT(whole.Pictures.size(), 100u);
+  ASSERT_GT(whole.Effects, 0);
+  ASSERT_GT(whole.Music, 0);
+  for (bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "a broken img.dat" : "the game's archives");
+    if (broken) WriteFile(folder / "img.dat", ReadFile(folder / "img.dat").substr(0, 5000));
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> released{false};
+    TStartForm launcher;
+    TMainForm game(false);
+    launcher.SetGame(&game);
+    game.OnReadingBegins = [opened] { opened.wait(); };
+    game.FormCreate(TDataReading::InBackground);
+    EXPECT_FALSE(game.DataRead());
+    std::thread opener([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      released = true;
+      gate.set_value();
+    });
+    launcher.StartBtnClick();
+    EXPECT_TRUE(released) << "the start came back before the reading ended";
+    opener.join();
+    if (broken) {
+      EXPECT_EQ(game.StartUpFault.rfind(folder / "img.dat" + " が壊れているか", 0), 0u) << game.StartUpFault;
+      EXPECT_EQ(game.Scene, SceneNone) << "no game without its pictures";
+      continue;
+    }
+    EXPECT_EQ(game.StartUpFault, "");
+    EXPECT_TRUE(DataOf(game) == whole) << "everything read at once is there";
+    EXPECT_EQ(game.Scene, SceneOpening);
+    for (int i = 0; i < 90; ++i) game.DXTimerTimer(16);
+    EXPECT_EQ(game.Scene, SceneTitle);
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(LauncherTest, CompilingAScriptWritesTheMissionBesideIt) {

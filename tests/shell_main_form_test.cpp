@@ -3,10 +3,13 @@
 #include <strings.h>
 
 #include <filesystem>
+#include <future>
+#include <map>
 #include <stdexcept>
 
 #include "launcher/LauncherState.h"
 #include "platform/Archive.h"
+#include "platform/Numbers.h"
 #include "platform/OS.h"
 #include "shell/Logs.h"
 #include "shell/MainForm.h"
@@ -79,6 +82,44 @@ TEST_F(GameFixture, StartUpLoadsArchivesPaletteSoundsAndMakesFletcherDebris) {
   int32_t pw = debris.PatternWidth(), ph = debris.PatternHeight();
   EXPECT_TRUE(pw == ship.PatternWidth() / 3 || pw == ship.PatternWidth() / 4 || pw == ship.PatternWidth() / 5) << pw;
   EXPECT_TRUE(ph == ship.PatternHeight() / 5 || ph == ship.PatternHeight() / 6 || ph == ship.PatternHeight() / 7) << ph;
+}
+
+// The game's one random generator, read in the background: the reading
+// thread draws nothing, and the debris is cut on the main thread when the data
+// is taken in, leaving the generator as a start-up at once leaves it.
+TEST_F(GameFixture, ReadingInTheBackgroundDrawsTheRandomNumbersAsAtOnce) {
+  struct TDrawn {
+    uint32_t StartSeed = 0, SeedAfter = 0;
+    std::map<std::string, std::pair<int32_t, int32_t>> Debris;  // pattern sizes
+    bool operator==(const TDrawn&) const = default;
+  };
+  auto drawn = [](TMainForm& f) {
+    TDrawn d{f.Recorder.StartSeed, RandSeed, {}};
+    for (int32_t i = 0; i < f.ImageList.Items.Count(); ++i) {
+      const TPictureCollectionItem& p = f.ImageList.Items[i];
+      if (p.Name.ends_with("_JIB")) d.Debris[p.Name] = {p.PatternWidth(), p.PatternHeight()};
+    }
+    return d;
+  };
+  for (uint32_t seed : {1u, 27183u, 0xFFFFFFF0u}) {
+    SCOPED_TRACE(seed);
+    SetFixedSeed(seed);
+    TDrawn atOnce = drawn(Create());
+    form.reset();
+    ASSERT_GE(atOnce.Debris.size(), 3u);
+    std::promise<void> gate;
+    form = std::make_unique<TMainForm>(false);
+    form->OnReadingBegins = [opened = gate.get_future().share()] { opened.wait(); };
+    form->FormCreate(TDataReading::InBackground);
+    EXPECT_EQ(RandSeed, seed) << "nothing drawn before the data is in";
+    gate.set_value();
+    while (!form->DataRead()) std::this_thread::yield();
+    EXPECT_EQ(RandSeed, seed) << "the reading thread drew";
+    form->AwaitData();
+    EXPECT_TRUE(drawn(*form) == atOnce);
+    form.reset();
+  }
+  SetFixedSeed(std::nullopt);
 }
 
 TEST_F(GameFixture, ArchiveWithoutTheThreeNamesGetsNoCopies) {
