@@ -35,8 +35,9 @@ void ArchiveLoading(benchmark::State& state) {
   }
 }
 
-// The game window as the program makes it, then the launcher's start: the
-// display set up and the title scene's first frame drawn.
+// The game window with its archives read at once (the program reads them
+// while the launcher is shown, the same work on another thread), then the
+// launcher's start: the display set up and the title scene's first frame drawn.
 void GameWindowToFirstTitleFrame(benchmark::State& state) {
   sim::TProgramFolder folder(GameFolder, false);
   SetProgramFolder(folder.Path());
