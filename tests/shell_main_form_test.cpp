@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "launcher/LauncherState.h"
 #include "platform/Archive.h"
