@@ -649,18 +649,32 @@ TEST_F(BadArchiveTest, BrokenPictureArchiveStopsTheStartWithAFaultNamingIt) {
   EXPECT_EQ(form.StartUpFault, "") << "the game's own archives start";
 }
 
-// The program itself, in a folder whose img.dat is gone: the message, then the end.
+// The program itself, in a folder whose img.dat is gone or broken: the message, then the end.
 TEST_F(BadArchiveTest, ProgramWithoutItsPicturesSaysSoAndEnds) {
   fs::copy_file(kGame + "stormcrest", folder / "stormcrest");
-  fs::remove(folder / "img.dat");
-  TempFolder scratch{"sc_bad_archive_run"};
-  // No desktop: the message box's text goes to standard error.
-  TRun run = test::RunProgram("env", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                                         Quoted(folder / "stormcrest"),
-                              scratch);
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_EQ(run.Err.rfind("Stormcrest: " + folder / "img.dat" + " がありません。ゲームを始められません。", 0), 0u) << run.Err;
-  EXPECT_NE(ReadFile(folder / "ERRORS.LOG").find("img.dat"), std::string::npos);
+  std::string path = folder / "img.dat";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string fault;
+  } cases[] = {
+      {"missing", [&] { fs::remove(path); }, " がありません。"},
+      {"truncated", [&] { WriteFile(path, ReadFile(kGame + "img.dat").substr(0, 100000)); },
+       " が壊れているか、このゲームの画像ファイルではありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    TempFolder scratch{"sc_bad_archive_run"};
+    // No desktop: the message box's text goes to standard error.
+    TRun run = test::RunProgram("env", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                           Quoted(folder / "stormcrest"),
+                                scratch);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err.rfind("Stormcrest: " + path + c.fault + "ゲームを始められません。", 0), 0u) << run.Err;
+    EXPECT_NE(ReadFile(folder / "ERRORS.LOG").find("img.dat"), std::string::npos);
+    fs::remove(folder / "ERRORS.LOG");
+  }
 }
 
 // Without its music the game runs silent: nothing is shown, the log says why,

@@ -175,8 +175,9 @@ int main(int argc, char** argv) {
   TStartForm launcher;
   TMainForm game(true);
   launcher.SetGame(&game);
-  // The launcher is shown while the archives are read.
-  game.FormCreate(TDataReading::InBackground);
+  // The launcher is shown while the archives are read; without a desktop to
+  // show it on, the archives are read first, and a fault is told as ever.
+  game.FormCreate(DesktopPresent() ? TDataReading::InBackground : TDataReading::AtOnce);
   if (!game.StartUpFault.empty()) return StartUpFailed(game);
   game.Recorder.OnFinished = KeepFlightRecording;
   // A broken archive is told as soon as it is found, the launcher gone; by then

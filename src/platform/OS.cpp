@@ -197,6 +197,8 @@ TMessageBoxHook& Hook() {
 
 void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
 
+bool DesktopPresent() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
 int32_t MessageBox(const std::string& message, const std::string& caption, int32_t flags) {
   // A box draws a carriage return as "^M": every line break is a plain one.
   std::string text;
@@ -206,7 +208,7 @@ int32_t MessageBox(const std::string& message, const std::string& caption, int32
   }
   if (Hook()) return Hook()(text, caption, flags);
   int32_t buttons = flags & 0x0F;
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  if (!DesktopPresent()) {
     std::cerr << caption << ": " << text << "\n";
     return buttons == mbYesNo ? idNo : buttons == mbOKCancel ? idCancel : idOK;
   }

@@ -53,6 +53,9 @@ inline constexpr int32_t mbOK = 0, mbOKCancel = 1, mbYesNo = 4;
 inline constexpr int32_t idOK = 1, idCancel = 2, idYes = 6, idNo = 7;
 inline constexpr int32_t mbIconInformation = 0x40, mbIconWarning = 0x30, mbIconError = 0x10, mbIconQuestion = 0x20;
 
+// A desktop to show windows on: an X or a Wayland display is named.
+bool DesktopPresent();
+
 // Shows a modal message box (UTF-8) and returns the answer: the game's own box
 // (platform/MessageDialog.h) on a desktop, a line on standard error without one.
 int32_t MessageBox(const std::string& text, const std::string& caption, int32_t flags = mbOK);
