@@ -77,16 +77,26 @@ void TMainForm::FormCreate(TDataReading reading) {
     MouseY = 0;
     PauseFrames = 0;
 
-    DXDraw.Finalize();
-    DXDraw.DisplayWidth = 640;
-    DXDraw.DisplayHeight = 480;
-    DXDraw.DisplayBitCount = 8;
-    DXDraw.Initialize();
-
     TStartUpFiles files{DataFolder() + "img.dat", DataFolder() + "mapimg.dat", DataFolder() + "ExpMusic.dxw"};
     if (!FileExists(files.Music)) files.Music = DataFolder() + "DefMusic.dxw";
     if (!FileExists(files.Pictures) || !FileExists(files.MenuMaps)) reading = TDataReading::AtOnce;
-    reading_ = std::make_unique<TStartUpReading>(reading, std::move(files), &DXSound, OnReadingBegins);
+    // In the background the reading begins before the display, which takes a while on a desktop.
+    if (reading == TDataReading::InBackground)
+      reading_ = std::make_unique<TStartUpReading>(reading, files, &DXSound, OnReadingBegins);
+
+    try {
+      DXDraw.Finalize();
+      DXDraw.DisplayWidth = 640;
+      DXDraw.DisplayHeight = 480;
+      DXDraw.DisplayBitCount = 8;
+      DXDraw.Initialize();
+    } catch (...) {
+      reading_.reset();  // the rest of the start-up is skipped, the reading too
+      throw;
+    }
+
+    if (reading == TDataReading::AtOnce)
+      reading_ = std::make_unique<TStartUpReading>(reading, std::move(files), &DXSound, OnReadingBegins);
   });
   if (reading == TDataReading::AtOnce) AwaitData();
 }
