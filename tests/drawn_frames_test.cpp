@@ -50,6 +50,8 @@ TEST_P(DrawnFramesTest, TheStressMissionIsDrawnAsRecorded) {
   stress::WriteStressMission(STORMCREST_GAME_DIR, mission);
   SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
   SetFixedSeed(1);
+  // Debris lives while it is on the desktop: the desktop is the picture's size whatever ran before.
+  SetDesktopSizeOverride(std::pair{640, 480});
   auto form = StartHeadlessGame({bits, 0});
   ASSERT_TRUE(HeadlessTakeOff(*form, mission, SceneSingleList));
 
@@ -66,6 +68,7 @@ TEST_P(DrawnFramesTest, TheStressMissionIsDrawnAsRecorded) {
     }
   }
   SetFixedSeed(std::nullopt);
+  SetDesktopSizeOverride(std::nullopt);
   SetMessageBoxHook(nullptr);
   ASSERT_EQ(lines.size(), static_cast<size_t>(Frames / 4)) << "the flight ended early";
 
