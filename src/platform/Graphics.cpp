@@ -151,24 +151,60 @@ void TSurface::Draw(int32_t x, int32_t y, const TSurface& src, const TRect& srcR
   }
 }
 
+namespace {
+
+// The blits below work through a row in chunks of a fixed number of pixels:
+// the compiler turns such a chunk's loop into vector compares and selects,
+// which it does not for a loop of unknown length. The rest of a row goes one
+// pixel at a time.
+constexpr int32_t Chunk = 16;
+
+// Eight bytes read at once, to see whether a run of pixels is all of one value.
+uint64_t EightBytes(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+constexpr uint64_t EachByte(uint8_t v) { return v * uint64_t{0x0101010101010101}; }
+
+// An 8-bit row where every pixel but the key's is copied.
+void KeyedRow8(uint8_t* __restrict out, const uint8_t* __restrict in, int32_t n, uint8_t key) {
+  int32_t i = 0;
+  for (; i + Chunk <= n; i += Chunk)
+    for (int32_t k = 0; k < Chunk; ++k) out[i + k] = in[i + k] != key ? in[i + k] : out[i + k];
+  for (; i < n; ++i) out[i] = in[i] != key ? in[i] : out[i];
+}
+
+// An 8-bit row converted to 16 bits through lut, the key's pixels left as
+// they are; runs of eight transparent pixels (much of a sprite) are passed by.
+void KeyedRowTo16(uint16_t* __restrict out, const uint8_t* __restrict in, int32_t n, int32_t key,
+                  const uint16_t* __restrict lut) {
+  int32_t i = 0;
+  if (key >= 0 && key <= 255) {
+    const uint64_t clear = EachByte(static_cast<uint8_t>(key));
+    for (; i + 8 <= n; i += 8) {
+      if (EightBytes(in + i) == clear) continue;
+      for (int32_t k = 0; k < 8; ++k) out[i + k] = in[i + k] != key ? lut[in[i + k]] : out[i + k];
+    }
+  }
+  for (; i < n; ++i) out[i] = in[i] != key ? lut[in[i]] : out[i];
+}
+
+}  // namespace
+
 void TSurface::BlitIndexed(int32_t x, int32_t y, const uint8_t* pixels, int32_t pitch, const TRect& srcRect,
                            int32_t transparentIndex, const uint16_t* lut565) {
   TRect s = srcRect;
   if (!ClipBlit(x, y, s, width_, height_)) return;
+  const bool keyed = transparentIndex >= 0 && transparentIndex <= 255;
   for (int32_t row = 0; row < s.Height(); ++row) {
     const uint8_t* in = pixels + static_cast<size_t>(s.Top + row) * pitch + s.Left;
-    if (bits_ == 8) {
-      uint8_t* out = Row8(y + row) + x;
-      if (transparentIndex < 0) {
-        std::copy(in, in + s.Width(), out);
-      } else {
-        // A select rather than a branch, so the loop runs many pixels at a time.
-        for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != transparentIndex ? in[i] : out[i];
-      }
-    } else {
-      uint16_t* out = Row16(y + row) + x;
-      for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != transparentIndex ? lut565[in[i]] : out[i];
-    }
+    if (bits_ == 16)
+      KeyedRowTo16(Row16(y + row) + x, in, s.Width(), transparentIndex, lut565);
+    else if (keyed)
+      KeyedRow8(Row8(y + row) + x, in, s.Width(), static_cast<uint8_t>(transparentIndex));
+    else
+      std::memcpy(Row8(y + row) + x, in, static_cast<size_t>(s.Width()));
   }
 }
 
@@ -187,17 +223,28 @@ void TSurface::StretchIndexed(const TRect& dest, const uint8_t* pixels, int32_t 
   if (dest.Empty() || srcRect.Empty()) return;
   int32_t y0 = std::max(dest.Top, 0), y1 = std::min(dest.Bottom, height_);
   int32_t x0 = std::max(dest.Left, 0), x1 = std::min(dest.Right, width_);
+  if (x0 >= x1) return;
+  // The source column of each destination column, worked out once rather than on every row.
+  std::vector<int32_t>& columns = stretchColumns_;
+  columns.resize(static_cast<size_t>(x1 - x0));
+  for (int32_t x = x0; x < x1; ++x)
+    columns[static_cast<size_t>(x - x0)] =
+        srcRect.Left + static_cast<int32_t>(static_cast<int64_t>(x - dest.Left) * srcRect.Width() / dest.Width());
   for (int32_t y = y0; y < y1; ++y) {
     int32_t sy = srcRect.Top + static_cast<int32_t>(static_cast<int64_t>(y - dest.Top) * srcRect.Height() / dest.Height());
     const uint8_t* in = pixels + static_cast<size_t>(sy) * pitch;
-    for (int32_t x = x0; x < x1; ++x) {
-      int32_t sx = srcRect.Left + static_cast<int32_t>(static_cast<int64_t>(x - dest.Left) * srcRect.Width() / dest.Width());
-      uint8_t v = in[sx];
-      if (v == transparentIndex) continue;
-      if (bits_ == 8)
-        Row8(y)[x] = v;
-      else
-        Row16(y)[x] = lut565[v];
+    if (bits_ == 8) {
+      uint8_t* out = Row8(y) + x0;
+      for (size_t i = 0; i < columns.size(); ++i) {
+        const uint8_t v = in[columns[i]];
+        out[i] = v != transparentIndex ? v : out[i];
+      }
+    } else {
+      uint16_t* out = Row16(y) + x0;
+      for (size_t i = 0; i < columns.size(); ++i) {
+        const uint8_t v = in[columns[i]];
+        out[i] = v != transparentIndex ? lut565[v] : out[i];
+      }
     }
   }
 }
@@ -264,6 +311,43 @@ void TSurface::FrameRect(const TRect& r, uint32_t native, int32_t penWidth) {
   }
 }
 
+namespace {
+
+// One 16-bit pixel under a coverage of a (0..255) of the ink c, whose RGB565 is native.
+void BlendPixel(uint16_t& p, int a, uint16_t native, TRGB c) {
+  if (a == 0) return;
+  if (a == 255) {
+    p = native;
+    return;
+  }
+  // The pixel's colour as RgbOf gives it, mixed with the ink.
+  const int r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
+  const int dr = (r5 << 3) | (r5 >> 2), dg = (g6 << 2) | (g6 >> 4), db = (b5 << 3) | (b5 >> 2);
+  p = Rgb565(static_cast<uint8_t>((c.r * a + dr * (255 - a)) / 255), static_cast<uint8_t>((c.g * a + dg * (255 - a)) / 255),
+             static_cast<uint8_t>((c.b * a + db * (255 - a)) / 255));
+}
+
+
+// An 8-bit surface has no shades: the ink goes where the coverage is at least half.
+void ThresholdRow8(uint8_t* __restrict out, const uint8_t* __restrict m, int32_t n, uint8_t ink) {
+  int32_t i = 0;
+  for (; i + Chunk <= n; i += Chunk)
+    for (int32_t k = 0; k < Chunk; ++k) out[i + k] = m[i + k] >= 128 ? ink : out[i + k];
+  for (; i < n; ++i) out[i] = m[i] >= 128 ? ink : out[i];
+}
+
+// Most of a text's box is blank: eight blank pixels are passed by at once.
+void BlendRow16(uint16_t* __restrict out, const uint8_t* __restrict m, int32_t n, uint16_t native, TRGB c) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (EightBytes(m + i) == 0) continue;
+    for (int32_t k = 0; k < 8; ++k) BlendPixel(out[i + k], m[i + k], native, c);
+  }
+  for (; i < n; ++i) BlendPixel(out[i], m[i], native, c);
+}
+
+}  // namespace
+
 void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, TRGB c) {
   uint32_t native = ColourOf(c);
   // The mask's columns and rows that land on the surface, found once.
@@ -271,29 +355,11 @@ void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitc
   const int32_t row0 = std::max(0, -y), row1 = std::min(h, height_ - y);
   if (col0 >= col1) return;
   for (int32_t row = row0; row < row1; ++row) {
-    const uint8_t* m = mask + static_cast<size_t>(row) * pitch;
-    if (bits_ == 8) {
-      uint8_t* out = Row8(y + row);
-      for (int32_t col = col0; col < col1; ++col)
-        if (m[col] >= 128) out[x + col] = static_cast<uint8_t>(native);
-      continue;
-    }
-    uint16_t* out = Row16(y + row);
-    for (int32_t col = col0; col < col1; ++col) {
-      const int a = m[col];
-      if (a == 0) continue;
-      uint16_t& p = out[x + col];
-      if (a == 255) {
-        p = static_cast<uint16_t>(native);
-        continue;
-      }
-      // The pixel's colour as RgbOf gives it, mixed with the ink.
-      const int r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
-      const int dr = (r5 << 3) | (r5 >> 2), dg = (g6 << 2) | (g6 >> 4), db = (b5 << 3) | (b5 >> 2);
-      p = Rgb565(static_cast<uint8_t>((c.r * a + dr * (255 - a)) / 255),
-                 static_cast<uint8_t>((c.g * a + dg * (255 - a)) / 255),
-                 static_cast<uint8_t>((c.b * a + db * (255 - a)) / 255));
-    }
+    const uint8_t* m = mask + static_cast<size_t>(row) * pitch + col0;
+    if (bits_ == 8)
+      ThresholdRow8(Row8(y + row) + x + col0, m, col1 - col0, static_cast<uint8_t>(native));
+    else
+      BlendRow16(Row16(y + row) + x + col0, m, col1 - col0, static_cast<uint16_t>(native), c);
   }
 }
 

@@ -134,6 +134,7 @@ private:
   std::vector<uint16_t> pixels16_;
   std::shared_ptr<const TPalette> palette_;
   std::shared_ptr<TNearestColour> nearest_;
+  std::vector<int32_t> stretchColumns_;  // StretchIndexed's scratch, kept to save an allocation a call
 };
 
 }  // namespace sc
