@@ -258,48 +258,68 @@ void TSurface::Dot(int32_t x, int32_t y, uint32_t native, int32_t penWidth) {
   FillRect(Bounds(x - h, y - h, penWidth, penWidth), native);
 }
 
-void TSurface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t native, int32_t penWidth) {
-  // Bresenham; like the system's LineTo the end point itself is not drawn,
-  // but a wide pen leaves its dot even on a line of no length.
-  if (x0 == x1 && y0 == y1) {
-    if (penWidth > 1) Dot(x0, y0, native, penWidth);
-    return;
-  }
+namespace {
+
+// Bresenham: every point from (x0, y0) up to, not including, (x1, y1).
+template <class Plot>
+void LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Plot plot) {
   int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int32_t err = dx + dy;
   while (x0 != x1 || y0 != y1) {
-    Dot(x0, y0, native, penWidth);
+    plot(x0, y0);
     int32_t e2 = 2 * err;
     if (e2 >= dy) { err += dy; x0 += sx; }
     if (e2 <= dx) { err += dx; y0 += sy; }
   }
 }
 
+}  // namespace
+
+void TSurface::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t native, int32_t penWidth) {
+  // Like the system's LineTo the end point itself is not drawn, but a wide
+  // pen leaves its dot even on a line of no length.
+  if (x0 == x1 && y0 == y1) {
+    if (penWidth > 1) Dot(x0, y0, native, penWidth);
+    return;
+  }
+  LinePoints(x0, y0, x1, y1, [&](int32_t x, int32_t y) { Dot(x, y, native, penWidth); });
+}
+
 void TSurface::HSpan(int32_t x0, int32_t x1, int32_t y, uint32_t native) { FillRect({x0, y, x1, y + 1}, native); }
 
 void TSurface::Ellipse(const TRect& b, uint32_t penNative, bool filled, uint32_t fillNative, int32_t penWidth) {
   if (b.Width() <= 0 || b.Height() <= 0) return;
-  double cx = (b.Left + b.Right - 1) / 2.0, cy = (b.Top + b.Bottom - 1) / 2.0;
-  double rx = (b.Width() - 1) / 2.0, ry = (b.Height() - 1) / 2.0;
-  std::vector<TPoint> ends(b.Height());  // left and right end of each row
-  for (int32_t y = b.Top; y < b.Bottom; ++y) {
-    double t = ry > 0 ? (y - cy) / ry : 0;
-    double w = t * t <= 1 ? rx * std::sqrt(1 - t * t) : 0;
-    ends[y - b.Top] = {static_cast<int32_t>(std::lround(cx - w)), static_cast<int32_t>(std::lround(cx + w))};
+  // The radar's ring is the same every frame: its rows and outline are kept for the last bounds.
+  if (ellipse_.Bounds != b || ellipse_.Ends.empty()) {
+    ellipse_.Bounds = b;
+    double cx = (b.Left + b.Right - 1) / 2.0, cy = (b.Top + b.Bottom - 1) / 2.0;
+    double rx = (b.Width() - 1) / 2.0, ry = (b.Height() - 1) / 2.0;
+    std::vector<TPoint>& ends = ellipse_.Ends;  // left and right end of each row
+    ends.resize(static_cast<size_t>(b.Height()));
+    for (int32_t y = b.Top; y < b.Bottom; ++y) {
+      double t = ry > 0 ? (y - cy) / ry : 0;
+      double w = t * t <= 1 ? rx * std::sqrt(1 - t * t) : 0;
+      ends[y - b.Top] = {static_cast<int32_t>(std::lround(cx - w)), static_cast<int32_t>(std::lround(cx + w))};
+    }
+    // Outline: the top and bottom rows whole, the sides joined row to row so the curve has no gaps.
+    std::vector<TPoint>& outline = ellipse_.Outline;
+    outline.clear();
+    auto dot = [&](int32_t x, int32_t y) { outline.push_back({x, y}); };
+    for (int32_t x = ends.front().x; x <= ends.front().y; ++x) dot(x, b.Top);
+    for (int32_t x = ends.back().x; x <= ends.back().y; ++x) dot(x, b.Bottom - 1);
+    for (int32_t i = 1; i < b.Height(); ++i) {
+      int32_t y = b.Top + i;
+      LinePoints(ends[i - 1].x, y - 1, ends[i].x, y, dot);
+      LinePoints(ends[i - 1].y, y - 1, ends[i].y, y, dot);
+      dot(ends[i].x, y);
+      dot(ends[i].y, y);
+    }
   }
+  const std::vector<TPoint>& ends = ellipse_.Ends;
   if (filled)
     for (int32_t y = b.Top; y < b.Bottom; ++y) HSpan(ends[y - b.Top].x, ends[y - b.Top].y + 1, y, fillNative);
-  // Outline: the top and bottom rows whole, the sides joined row to row so the curve has no gaps.
-  for (int32_t x = ends.front().x; x <= ends.front().y; ++x) Dot(x, b.Top, penNative, penWidth);
-  for (int32_t x = ends.back().x; x <= ends.back().y; ++x) Dot(x, b.Bottom - 1, penNative, penWidth);
-  for (int32_t i = 1; i < b.Height(); ++i) {
-    int32_t y = b.Top + i;
-    Line(ends[i - 1].x, y - 1, ends[i].x, y, penNative, penWidth);
-    Line(ends[i - 1].y, y - 1, ends[i].y, y, penNative, penWidth);
-    Dot(ends[i].x, y, penNative, penWidth);
-    Dot(ends[i].y, y, penNative, penWidth);
-  }
+  for (const TPoint& p : ellipse_.Outline) Dot(p.x, p.y, penNative, penWidth);
 }
 
 void TSurface::FrameRect(const TRect& r, uint32_t native, int32_t penWidth) {
@@ -311,22 +331,40 @@ void TSurface::FrameRect(const TRect& r, uint32_t native, int32_t penWidth) {
   }
 }
 
-namespace {
+// A text's ink mixed into an RGB565 pixel: a channel's result depends only on
+// the coverage and the channel's own 5 or 6 bits, so for one ink each channel
+// is a table of every coverage by every value, and a pixel is three look-ups.
+struct TSurface::TInkBlend {
+  TRGB Ink;
+  uint8_t R[256][32], G[256][64], B[256][32];
 
-// One 16-bit pixel under a coverage of a (0..255) of the ink c, whose RGB565 is native.
-void BlendPixel(uint16_t& p, int a, uint16_t native, TRGB c) {
-  if (a == 0) return;
-  if (a == 255) {
-    p = native;
-    return;
+  explicit TInkBlend(TRGB ink) : Ink(ink) {
+    // The pixel's channel as RgbOf widens it, mixed with the ink and narrowed as Rgb565 does.
+    auto mix = [](int ink, int a, int wide) { return (ink * a + wide * (255 - a)) / 255; };
+    for (int a = 0; a < 256; ++a) {
+      for (int v = 0; v < 32; ++v) {
+        const int wide = (v << 3) | (v >> 2);
+        R[a][v] = static_cast<uint8_t>(mix(ink.r, a, wide) >> 3);
+        B[a][v] = static_cast<uint8_t>(mix(ink.b, a, wide) >> 3);
+      }
+      for (int v = 0; v < 64; ++v) G[a][v] = static_cast<uint8_t>(mix(ink.g, a, (v << 2) | (v >> 4)) >> 2);
+    }
   }
-  // The pixel's colour as RgbOf gives it, mixed with the ink.
-  const int r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
-  const int dr = (r5 << 3) | (r5 >> 2), dg = (g6 << 2) | (g6 >> 4), db = (b5 << 3) | (b5 >> 2);
-  p = Rgb565(static_cast<uint8_t>((c.r * a + dr * (255 - a)) / 255), static_cast<uint8_t>((c.g * a + dg * (255 - a)) / 255),
-             static_cast<uint8_t>((c.b * a + db * (255 - a)) / 255));
+
+  uint16_t Over(uint16_t p, int a) const {
+    return static_cast<uint16_t>((R[a][p >> 11] << 11) | (G[a][(p >> 5) & 63] << 5) | B[a][p & 31]);
+  }
+};
+
+const TSurface::TInkBlend& TSurface::InkBlend(TRGB ink) {
+  for (const auto& known : inks_)
+    if (known->Ink == ink) return *known;
+  if (inks_.size() >= 8) inks_.erase(inks_.begin());
+  inks_.push_back(std::make_shared<const TInkBlend>(ink));
+  return *inks_.back();
 }
 
+namespace {
 
 // An 8-bit surface has no shades: the ink goes where the coverage is at least half.
 void ThresholdRow8(uint8_t* __restrict out, const uint8_t* __restrict m, int32_t n, uint8_t ink) {
@@ -336,30 +374,36 @@ void ThresholdRow8(uint8_t* __restrict out, const uint8_t* __restrict m, int32_t
   for (; i < n; ++i) out[i] = m[i] >= 128 ? ink : out[i];
 }
 
-// Most of a text's box is blank: eight blank pixels are passed by at once.
-void BlendRow16(uint16_t* __restrict out, const uint8_t* __restrict m, int32_t n, uint16_t native, TRGB c) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    if (EightBytes(m + i) == 0) continue;
-    for (int32_t k = 0; k < 8; ++k) BlendPixel(out[i + k], m[i + k], native, c);
-  }
-  for (; i < n; ++i) BlendPixel(out[i], m[i], native, c);
-}
-
 }  // namespace
 
 void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitch, int32_t w, int32_t h, TRGB c) {
-  uint32_t native = ColourOf(c);
+  const uint32_t native = ColourOf(c);
   // The mask's columns and rows that land on the surface, found once.
   const int32_t col0 = std::max(0, -x), col1 = std::min(w, width_ - x);
   const int32_t row0 = std::max(0, -y), row1 = std::min(h, height_ - y);
-  if (col0 >= col1) return;
+  if (col0 >= col1 || row0 >= row1) return;
+  const TInkBlend* blend = bits_ == 16 ? &InkBlend(c) : nullptr;
+  const int32_t n = col1 - col0;
   for (int32_t row = row0; row < row1; ++row) {
     const uint8_t* m = mask + static_cast<size_t>(row) * pitch + col0;
-    if (bits_ == 8)
-      ThresholdRow8(Row8(y + row) + x + col0, m, col1 - col0, static_cast<uint8_t>(native));
-    else
-      BlendRow16(Row16(y + row) + x + col0, m, col1 - col0, static_cast<uint16_t>(native), c);
+    if (bits_ == 8) {
+      ThresholdRow8(Row8(y + row) + x + col0, m, n, static_cast<uint8_t>(native));
+      continue;
+    }
+    uint16_t* out = Row16(y + row) + x + col0;
+    auto put = [&](int32_t i) {
+      const int a = m[i];
+      if (a == 255)
+        out[i] = static_cast<uint16_t>(native);
+      else if (a != 0)
+        out[i] = blend->Over(out[i], a);
+    };
+    // Most of a text's box is blank: eight blank pixels are passed by at once.
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (EightBytes(m + i) != 0)
+        for (int32_t k = 0; k < 8; ++k) put(i + k);
+    for (; i < n; ++i) put(i);
   }
 }
 
