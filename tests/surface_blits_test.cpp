@@ -94,6 +94,26 @@ TEST(SurfaceBlits, StretchedPicturesTakeEachPixelFromItsScaledSourcePixel) {
       }
 }
 
+// One surface onto another, keyed or not, in part or whole (the flip).
+TEST(SurfaceBlits, SurfacesCopyOntoSurfacesAsPixelByPixel) {
+  const std::vector<uint8_t> pic = Picture(3);
+  const TRect parts[] = {{0, 0, 64, 48}, {3, 2, 40, 19}, {0, 5, 64, 30}, {10, 0, 27, 48}};
+  for (int32_t bits : {8, 16})
+    for (bool keyed : {false, true})
+      for (const TRect& part : parts)
+        for (TPoint at : {TPoint{0, 0}, TPoint{-9, 2}, TPoint{30, -11}, TPoint{5, 7}}) {
+          TSurface src(64, 48, bits, nullptr);
+          for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x) src.SetPixel(x, y, pic[(y % PicH) * PicW + x % PicW]);
+          TSurface got = Background(bits), want = Background(bits);
+          got.Draw(at.x, at.y, src, part, keyed, Key);
+          for (int32_t y = part.Top; y < part.Bottom; ++y)
+            for (int32_t x = part.Left; x < part.Right; ++x)
+              if (!keyed || src.Pixel(x, y) != Key) want.SetPixel(at.x + x - part.Left, at.y + y - part.Top, src.Pixel(x, y));
+          ExpectSame(got, want, Case(bits, part, at, keyed ? Key : -1));
+        }
+}
+
 // Every coverage over pixels of every channel value: the ink's tables must
 // give what mixing the widened colours and narrowing the result gives.
 TEST(SurfaceBlits, EveryCoverageBlendsAsTheColoursMixed) {

@@ -122,6 +122,43 @@ bool ClipBlit(int32_t& x, int32_t& y, TRect& src, int32_t destW, int32_t destH) 
 
 }  // namespace
 
+namespace {
+
+// The blits below work through a row in chunks of a fixed number of pixels:
+// the compiler turns such a chunk's loop into vector compares and selects,
+// which it does not for a loop of unknown length. The rest of a row goes one
+// pixel at a time.
+constexpr int32_t Chunk = 16;
+
+// A row where every pixel but the key's is copied.
+template <class Pixel>
+void KeyedRow(Pixel* __restrict out, const Pixel* __restrict in, int32_t n, Pixel key) {
+  int32_t i = 0;
+  for (; i + Chunk <= n; i += Chunk)
+    for (int32_t k = 0; k < Chunk; ++k) out[i + k] = in[i + k] != key ? in[i + k] : out[i + k];
+  for (; i < n; ++i) out[i] = in[i] != key ? in[i] : out[i];
+}
+
+// Rows of one surface onto another; whole rows of both (a flip) are one block.
+template <class Pixel>
+void CopyRows(Pixel* out, int32_t outPitch, const Pixel* in, int32_t inPitch, int32_t w, int32_t h, bool transparent,
+              uint32_t key) {
+  if (!transparent && w == outPitch && w == inPitch) {
+    std::memcpy(out, in, static_cast<size_t>(w) * h * sizeof(Pixel));
+    return;
+  }
+  for (int32_t row = 0; row < h; ++row, out += outPitch, in += inPitch) {
+    if (!transparent)
+      std::memcpy(out, in, static_cast<size_t>(w) * sizeof(Pixel));
+    else if (key == static_cast<Pixel>(key))
+      KeyedRow(out, in, w, static_cast<Pixel>(key));
+    else
+      std::memcpy(out, in, static_cast<size_t>(w) * sizeof(Pixel));  // a key no pixel can have
+  }
+}
+
+}  // namespace
+
 void TSurface::Draw(int32_t x, int32_t y, const TSurface& src, const TRect& srcRect, bool transparent, uint32_t key) {
   if (src.bits_ != bits_) throw std::invalid_argument("surface copy between different bit counts");
   TRect s = srcRect;
@@ -132,32 +169,13 @@ void TSurface::Draw(int32_t x, int32_t y, const TSurface& src, const TRect& srcR
   x += s.Left - srcRect.Left;
   y += s.Top - srcRect.Top;
   if (s.Empty() || !ClipBlit(x, y, s, width_, height_)) return;
-  for (int32_t row = 0; row < s.Height(); ++row) {
-    if (bits_ == 8) {
-      const uint8_t* in = src.Row8(s.Top + row) + s.Left;
-      uint8_t* out = Row8(y + row) + x;
-      if (!transparent)
-        std::copy(in, in + s.Width(), out);
-      else
-        for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != key ? in[i] : out[i];
-    } else {
-      const uint16_t* in = src.Row16(s.Top + row) + s.Left;
-      uint16_t* out = Row16(y + row) + x;
-      if (!transparent)
-        std::copy(in, in + s.Width(), out);
-      else
-        for (int32_t i = 0; i < s.Width(); ++i) out[i] = in[i] != key ? in[i] : out[i];
-    }
-  }
+  if (bits_ == 8)
+    CopyRows(Row8(y) + x, width_, src.Row8(s.Top) + s.Left, src.width_, s.Width(), s.Height(), transparent, key);
+  else
+    CopyRows(Row16(y) + x, width_, src.Row16(s.Top) + s.Left, src.width_, s.Width(), s.Height(), transparent, key);
 }
 
 namespace {
-
-// The blits below work through a row in chunks of a fixed number of pixels:
-// the compiler turns such a chunk's loop into vector compares and selects,
-// which it does not for a loop of unknown length. The rest of a row goes one
-// pixel at a time.
-constexpr int32_t Chunk = 16;
 
 // Eight bytes read at once, to see whether a run of pixels is all of one value.
 uint64_t EightBytes(const uint8_t* p) {
@@ -166,14 +184,6 @@ uint64_t EightBytes(const uint8_t* p) {
   return w;
 }
 constexpr uint64_t EachByte(uint8_t v) { return v * uint64_t{0x0101010101010101}; }
-
-// An 8-bit row where every pixel but the key's is copied.
-void KeyedRow8(uint8_t* __restrict out, const uint8_t* __restrict in, int32_t n, uint8_t key) {
-  int32_t i = 0;
-  for (; i + Chunk <= n; i += Chunk)
-    for (int32_t k = 0; k < Chunk; ++k) out[i + k] = in[i + k] != key ? in[i + k] : out[i + k];
-  for (; i < n; ++i) out[i] = in[i] != key ? in[i] : out[i];
-}
 
 // An 8-bit row converted to 16 bits through lut, the key's pixels left as
 // they are; runs of eight transparent pixels (much of a sprite) are passed by.
@@ -202,7 +212,7 @@ void TSurface::BlitIndexed(int32_t x, int32_t y, const uint8_t* pixels, int32_t 
     if (bits_ == 16)
       KeyedRowTo16(Row16(y + row) + x, in, s.Width(), transparentIndex, lut565);
     else if (keyed)
-      KeyedRow8(Row8(y + row) + x, in, s.Width(), static_cast<uint8_t>(transparentIndex));
+      KeyedRow(Row8(y + row) + x, in, s.Width(), static_cast<uint8_t>(transparentIndex));
     else
       std::memcpy(Row8(y + row) + x, in, static_cast<size_t>(s.Width()));
   }
