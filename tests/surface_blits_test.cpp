@@ -114,27 +114,31 @@ TEST(SurfaceBlits, SurfacesCopyOntoSurfacesAsPixelByPixel) {
         }
 }
 
-// Every coverage over pixels of every channel value: the ink's tables must
-// give what mixing the widened colours and narrowing the result gives.
+// Every coverage over pixels of every channel value: the chunks mixed side by
+// side and the pixels at the rows' ends must give what mixing the widened
+// colours and narrowing the result gives. Rows of 263 pixels end in a part
+// chunk; coverage (x * 7) % 256 meets every value within the first 256.
 TEST(SurfaceBlits, EveryCoverageBlendsAsTheColoursMixed) {
+  constexpr int32_t W = 263, H = 64;
   const TRGB inks[] = {{255, 255, 255}, {255, 255, 0}, {0, 0, 0}, {200, 90, 30}};
-  std::vector<uint8_t> mask(256 * 64);
-  for (int32_t y = 0; y < 64; ++y)
-    for (int32_t x = 0; x < 256; ++x) mask[y * 256 + x] = static_cast<uint8_t>(x);
+  auto coverage = [](int32_t x) { return (x * 7) % 256; };
+  std::vector<uint8_t> mask(W * H);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) mask[y * W + x] = static_cast<uint8_t>(coverage(x));
   for (const TRGB& ink : inks)
     for (int32_t bits : {8, 16}) {
-      TSurface got(256, 64, bits, nullptr), want(256, 64, bits, nullptr);
-      for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 256; ++x) {
+      TSurface got(W, H, bits, nullptr), want(W, H, bits, nullptr);
+      for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
           // Rows walk each channel through all its values.
           const uint32_t p = bits == 8 ? static_cast<uint32_t>(y * 4 + x) & 0xFF : (y >> 1) << 11 | y << 5 | (31 - (y >> 1));
           got.SetPixel(x, y, p);
           want.SetPixel(x, y, p);
         }
-      got.BlendMask(0, 0, mask.data(), 256, 256, 64, ink);
-      for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 256; ++x) {
-          const int a = x;
+      got.BlendMask(0, 0, mask.data(), W, W, H, ink);
+      for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+          const int a = coverage(x);
           if (bits == 8) {
             if (a >= 128) want.SetPixel(x, y, want.ColourOf(ink));
             continue;

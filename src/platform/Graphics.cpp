@@ -341,40 +341,36 @@ void TSurface::FrameRect(const TRect& r, uint32_t native, int32_t penWidth) {
   }
 }
 
-// A text's ink mixed into an RGB565 pixel: a channel's result depends only on
-// the coverage and the channel's own 5 or 6 bits, so for one ink each channel
-// is a table of every coverage by every value, and a pixel is three look-ups.
-struct TSurface::TInkBlend {
-  TRGB Ink;
-  uint8_t R[256][32], G[256][64], B[256][32];
+namespace {
 
-  explicit TInkBlend(TRGB ink) : Ink(ink) {
-    // The pixel's channel as RgbOf widens it, mixed with the ink and narrowed as Rgb565 does.
-    auto mix = [](int ink, int a, int wide) { return (ink * a + wide * (255 - a)) / 255; };
-    for (int a = 0; a < 256; ++a) {
-      for (int v = 0; v < 32; ++v) {
-        const int wide = (v << 3) | (v >> 2);
-        R[a][v] = static_cast<uint8_t>(mix(ink.r, a, wide) >> 3);
-        B[a][v] = static_cast<uint8_t>(mix(ink.b, a, wide) >> 3);
-      }
-      for (int v = 0; v < 64; ++v) G[a][v] = static_cast<uint8_t>(mix(ink.g, a, (v << 2) | (v >> 4)) >> 2);
-    }
-  }
-
-  uint16_t Over(uint16_t p, int a) const {
-    return static_cast<uint16_t>((R[a][p >> 11] << 11) | (G[a][(p >> 5) & 63] << 5) | B[a][p & 31]);
-  }
-};
-
-const TSurface::TInkBlend& TSurface::InkBlend(TRGB ink) {
-  for (const auto& known : inks_)
-    if (known->Ink == ink) return *known;
-  if (inks_.size() >= 8) inks_.erase(inks_.begin());
-  inks_.push_back(std::make_shared<const TInkBlend>(ink));
-  return *inks_.back();
+// An RGB565 pixel p under a coverage a of the ink: its colour as RgbOf widens
+// it, mixed with the ink and narrowed as Rgb565 does. Every sum stays below
+// 2^16 (ink * a + pixel * (255 - a) <= 255 * 255), so it is the same in
+// 16-bit vector lanes, and x / 255 is (x + 1 + (x >> 8)) >> 8 over that range.
+// No coverage leaves the pixel as it was, a full one gives the ink.
+template <class T>
+T MixWithInk(T p, T a, TRGB ink) {
+  const T rest = 255 - a;
+  const T r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+  auto mix = [&](uint16_t i, T wide) {
+    const T x = i * a + wide * rest;
+    return (x + 1 + (x >> 8)) >> 8;
+  };
+  const T r = mix(ink.r, (r5 << 3) | (r5 >> 2)), g = mix(ink.g, (g6 << 2) | (g6 >> 4)), b = mix(ink.b, (b5 << 3) | (b5 >> 2));
+  return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
 }
 
-namespace {
+// Eight pixels at once in the lanes of the compiler's vector extension, no pixel tested.
+void MixEight(uint16_t* out, const uint8_t* m, TRGB ink) {
+  using TLanes = uint16_t __attribute__((vector_size(16)));
+  using TBytes = uint8_t __attribute__((vector_size(8)));
+  TBytes coverage;
+  TLanes p;
+  std::memcpy(&coverage, m, sizeof coverage);
+  std::memcpy(&p, out, sizeof p);
+  p = MixWithInk(p, __builtin_convertvector(coverage, TLanes), ink);
+  std::memcpy(out, &p, sizeof p);
+}
 
 // An 8-bit surface has no shades: the ink goes where the coverage is at least half.
 void ThresholdRow8(uint8_t* __restrict out, const uint8_t* __restrict m, int32_t n, uint8_t ink) {
@@ -392,7 +388,6 @@ void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitc
   const int32_t col0 = std::max(0, -x), col1 = std::min(w, width_ - x);
   const int32_t row0 = std::max(0, -y), row1 = std::min(h, height_ - y);
   if (col0 >= col1 || row0 >= row1) return;
-  const TInkBlend* blend = bits_ == 16 ? &InkBlend(c) : nullptr;
   const int32_t n = col1 - col0;
   for (int32_t row = row0; row < row1; ++row) {
     const uint8_t* m = mask + static_cast<size_t>(row) * pitch + col0;
@@ -400,20 +395,13 @@ void TSurface::BlendMask(int32_t x, int32_t y, const uint8_t* mask, int32_t pitc
       ThresholdRow8(Row8(y + row) + x + col0, m, n, static_cast<uint8_t>(native));
       continue;
     }
-    uint16_t* out = Row16(y + row) + x + col0;
-    auto put = [&](int32_t i) {
-      const int a = m[i];
-      if (a == 255)
-        out[i] = static_cast<uint16_t>(native);
-      else if (a != 0)
-        out[i] = blend->Over(out[i], a);
-    };
     // Most of a text's box is blank: eight blank pixels are passed by at once.
+    uint16_t* out = Row16(y + row) + x + col0;
     int32_t i = 0;
     for (; i + 8 <= n; i += 8)
-      if (EightBytes(m + i) != 0)
-        for (int32_t k = 0; k < 8; ++k) put(i + k);
-    for (; i < n; ++i) put(i);
+      if (EightBytes(m + i) != 0) MixEight(out + i, m + i, c);
+    for (; i < n; ++i)
+      if (m[i] != 0) out[i] = static_cast<uint16_t>(MixWithInk<uint32_t>(out[i], m[i], c));
   }
 }
 

@@ -139,10 +139,6 @@ private:
     std::vector<TPoint> Ends, Outline;  // each row's left and right end; the outline's dots in drawing order
   } ellipse_;
   std::vector<int32_t> stretchColumns_;  // StretchIndexed's scratch, kept to save an allocation a call
-  // The 16-bit blends of the last few inks, worked out for every coverage and channel value.
-  struct TInkBlend;
-  const TInkBlend& InkBlend(TRGB ink);
-  std::vector<std::shared_ptr<const TInkBlend>> inks_;
 };
 
 }  // namespace sc
