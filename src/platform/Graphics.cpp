@@ -120,10 +120,6 @@ bool ClipBlit(int32_t& x, int32_t& y, TRect& src, int32_t destW, int32_t destH) 
   return !src.Empty();
 }
 
-}  // namespace
-
-namespace {
-
 // The blits below work through a row in chunks of a fixed number of pixels:
 // the compiler turns such a chunk's loop into vector compares and selects,
 // which it does not for a loop of unknown length. The rest of a row goes one
@@ -301,7 +297,7 @@ void TSurface::HSpan(int32_t x0, int32_t x1, int32_t y, uint32_t native) { FillR
 void TSurface::Ellipse(const TRect& b, uint32_t penNative, bool filled, uint32_t fillNative, int32_t penWidth) {
   if (b.Width() <= 0 || b.Height() <= 0) return;
   // The radar's ring is the same every frame: its rows and outline are kept for the last bounds.
-  if (ellipse_.Bounds != b || ellipse_.Ends.empty()) {
+  if (ellipse_.Bounds != b) {
     ellipse_.Bounds = b;
     double cx = (b.Left + b.Right - 1) / 2.0, cy = (b.Top + b.Bottom - 1) / 2.0;
     double rx = (b.Width() - 1) / 2.0, ry = (b.Height() - 1) / 2.0;
