@@ -43,6 +43,8 @@ TEST_F(GoldenStressTraceTest, TheStressMissionFliesAsRecordedFrameByFrame) {
   stress::WriteStressMission(STORMCREST_GAME_DIR, mission);
   SetMessageBoxHook([](const std::string&, const std::string&, int32_t) { return idOK; });
   SetFixedSeed(1);
+  // Debris lives while it is on the desktop: the desktop is the picture's size whatever ran before.
+  SetDesktopSizeOverride(std::pair{640, 480});
   auto form = StartHeadlessGame();
   ASSERT_TRUE(HeadlessTakeOff(*form, mission, SceneSingleList));
 
@@ -54,6 +56,7 @@ TEST_F(GoldenStressTraceTest, TheStressMissionFliesAsRecordedFrameByFrame) {
     lines.push_back(FrameLine(*form));
   }
   SetFixedSeed(std::nullopt);
+  SetDesktopSizeOverride(std::nullopt);
   SetMessageBoxHook(nullptr);
 
   if (std::getenv("STORMCREST_RECORD_TRACE")) {

@@ -88,6 +88,8 @@ const TTextMask* RenderedText(const TFont& font, const std::string& text, bool m
   mask.Height = s->h;
   mask.Alpha.resize(static_cast<size_t>(s->w) * s->h);
   SDL_LockSurface(s);
+  // The blended picture comes as ARGB8888, whose alpha byte is read in place.
+  const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888;
   for (int row = 0; row < s->h; ++row) {
     const uint8_t* line = static_cast<const uint8_t*>(s->pixels) + row * s->pitch;
     for (int col = 0; col < s->w; ++col) {
@@ -96,9 +98,13 @@ const TTextMask* RenderedText(const TFont& font, const std::string& text, bool m
         // The solid picture is indexed: 0 is the background, anything else the text.
         out = line[col] != 0 ? 255 : 0;
       } else {
-        // The blended picture is ARGB; its alpha is the coverage.
+        // The blended picture's alpha is the coverage.
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(line)[col];
         uint8_t r, g, b, a;
-        SDL_GetRGBA(reinterpret_cast<const uint32_t*>(line)[col], s->format, &r, &g, &b, &a);
+        if (argb)
+          a = static_cast<uint8_t>(pixel >> 24);
+        else
+          SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
         out = a;
       }
     }
@@ -111,9 +117,16 @@ const TTextMask* RenderedText(const TFont& font, const std::string& text, bool m
 }  // namespace
 
 int32_t TCanvas::TextWidth(const std::string& text) {
-  int w = 0, h = 0;
   if (text.empty()) return 0;
+  // The instruments centre the same texts every frame: their widths are kept like their pictures.
+  using TKey = std::tuple<std::string, int32_t, bool, bool, std::string>;
+  static std::map<TKey, int32_t> widths;
+  TKey key{Font.Name, Font.Size, Font.Bold, Mono(), text};
+  if (auto it = widths.find(key); it != widths.end()) return it->second;
+  int w = 0, h = 0;
   TTF_SizeUTF8(OpenFont(Font, Mono()), text.c_str(), &w, &h);
+  if (widths.size() >= 512) widths.clear();
+  widths.emplace(std::move(key), w);
   return w;
 }
 

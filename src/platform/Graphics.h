@@ -134,6 +134,11 @@ private:
   std::vector<uint16_t> pixels16_;
   std::shared_ptr<const TPalette> palette_;
   std::shared_ptr<TNearestColour> nearest_;
+  struct TEllipseShape {
+    TRect Bounds;
+    std::vector<TPoint> Ends, Outline;  // each row's left and right end; the outline's dots in drawing order
+  } ellipse_;
+  std::vector<int32_t> stretchColumns_;  // StretchIndexed's scratch, kept to save an allocation a call
 };
 
 }  // namespace sc

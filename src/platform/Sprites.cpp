@@ -124,6 +124,11 @@ bool TBackgroundSprite::OnScreen(const TRect& screen) const {
   return OverlapRect(screen, Bounds(ScreenX(), ScreenY(), mapW_ * Image->PatternWidth(), mapH_ * Image->PatternHeight()));
 }
 
+bool TBackgroundSprite::CoversSurface() const {
+  return Visible && Tile && Image && !Image->Transparent && Image->PatternCount() > 0 && !cells_.empty() &&
+         std::all_of(cells_.begin(), cells_.end(), [](int32_t v) { return v >= 0; });
+}
+
 namespace {
 int32_t FloorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 int32_t PositiveMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }

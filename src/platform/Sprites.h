@@ -93,6 +93,9 @@ public:
 
   void Render() override;
   bool OnScreen(const TRect& screen) const override;
+  // Whether drawing it leaves no pixel of the surface as it was: shown, tiled,
+  // opaque, and a picture in every cell.
+  bool CoversSurface() const;
 
   TPictureCollectionItem* Image = nullptr;
   bool Tile = false;

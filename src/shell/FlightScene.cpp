@@ -78,6 +78,7 @@ void TMainForm::EnterFlight() {
   } catch (const std::exception& e) {
     // A mission that cannot be flown sends the player back to its list.
     SpriteEngine.Clear();
+    Flight.ScrollBackground = nullptr;
     Flight.PlayerFighter = nullptr;
     Flight.CameraTarget = nullptr;
     Flight.Camera = nullptr;
@@ -120,11 +121,13 @@ void TMainForm::FlightFrame() {
   if (end.Lost) RequestScene(SceneFailure);
   if (end.Won) FinishWonMission();
   TSurface& surface = DXDraw.Surface();
-  surface.Fill(0);
   SpriteEngine.Move(MoveCount);
   SpriteEngine.Dead();
   ReleaseTimedEntry();
-  if (PendingScene == 0) {
+  // Nothing is drawn before this; a terrain that covers the whole picture needs no black under it.
+  const bool drawing = PendingScene == 0;
+  if (!drawing || !Flight.ScrollBackground || !Flight.ScrollBackground->CoversSurface()) surface.Fill(0);
+  if (drawing) {
     SpriteEngine.Draw();
     if (Flight.MapView && MapSurface) surface.Draw(0, 0, *MapSurface, MapSurface->ClipRect());
   }
