@@ -42,7 +42,17 @@ void TSprite::SetZ(int32_t z) {
 void TSprite::Dead() {
   if (dead_) return;
   dead_ = true;
-  if (engine_) engine_->haveDead_ = true;
+  if (!engine_) return;
+  // Most sprites end in their own advance, where the move pass knows their place.
+  const size_t at = engine_->movingAt_;
+  const bool moving = at < engine_->items_.size() && engine_->items_[at] == this;
+  engine_->markedDead_.push_back({this, moving ? at : static_cast<size_t>(engine_->IndexOf(this))});
+}
+
+void TSprite::SetFamily(uint8_t family) {
+  family_ = family;
+  // Set in the constructor, just after the sprite joined the end of the list.
+  if (engine_) engine_->families_.at(engine_->Locate(this, engine_->items_.size() - 1)) = family;
 }
 
 int32_t TSprite::Collision() {
@@ -160,18 +170,27 @@ TSpriteEngine::~TSpriteEngine() { Clear(); }
 
 void TSpriteEngine::Add(TSprite* s) {
   items_.push_back(s);
+  families_.push_back(s->family_);
   InsertDrawOrder(s);
 }
 
 void TSpriteEngine::Remove(TSprite* s) {
   bounds_.Invalidate();
+  size_t at = SIZE_MAX;
   if (removingAt_ < items_.size() && items_[removingAt_] == s) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(removingAt_));
+    at = removingAt_;
   } else {
     // From the end: most sprites that go are short-lived rounds and puffs, made late.
     auto it = std::find(items_.rbegin(), items_.rend(), s);
-    if (it != items_.rend()) items_.erase(std::next(it).base());
+    if (it != items_.rend()) at = static_cast<size_t>(items_.rend() - it) - 1;
   }
+  if (at != SIZE_MAX) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+    families_.erase(families_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  // Freed before the sweep came to it: the sweep must not meet it.
+  if (s->dead_)
+    std::erase_if(markedDead_, [s](const TMarkedDead& d) { return d.Sprite == s; });
   RemoveDrawOrder(s);
 }
 
@@ -219,6 +238,11 @@ int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
   return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
 }
 
+size_t TSpriteEngine::Locate(const TSprite* s, size_t i) const {
+  if (i < items_.size() && items_[i] == s) return i;
+  return static_cast<size_t>(IndexOf(s));
+}
+
 namespace {
 constexpr size_t MoveAhead = 4;
 constexpr int32_t MovePrefetchLines = 8;
@@ -236,30 +260,32 @@ void TSpriteEngine::Move(int32_t moveCount) {
     }
     TSprite* s = items_[i];
     if (!s->Moved) continue;
+    movingAt_ = i;
     s->Advance(moveCount);
     // Only a sprite's own advance moves it (others place only sprites they have just made).
     bounds_.Update(static_cast<int32_t>(i), *s);
   }
+  movingAt_ = SIZE_MAX;
   bounds_.Invalidate();
 }
 
 void TSpriteEngine::Dead() {
-  if (!haveDead_) return;
-  haveDead_ = false;
-  std::vector<TSprite*> dead;
-  std::vector<size_t> at;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i]->dead_) {
-      dead.push_back(items_[i]);
-      at.push_back(i);
-    }
-  for (size_t k = 0; k < dead.size(); ++k) {
+  if (markedDead_.empty()) return;
+  // Sprites marked while these are freed wait for the next sweep.
+  sweeping_.swap(markedDead_);
+  markedDead_.clear();
+  // Since they were marked the list has only grown at its end, unless a sprite
+  // was freed meanwhile: then the ones behind it are searched for.
+  for (TMarkedDead& d : sweeping_) d.At = Locate(d.Sprite, d.At);
+  std::sort(sweeping_.begin(), sweeping_.end(), [](const TMarkedDead& a, const TMarkedDead& b) { return a.At < b.At; });
+  for (size_t k = 0; k < sweeping_.size(); ++k) {
     // With the ones before it gone it stands k places nearer the front, unless
     // a freed sprite freed others; then the list is searched.
-    removingAt_ = at[k] - k;
-    delete dead[k];
+    removingAt_ = sweeping_[k].At - k;
+    delete sweeping_[k].Sprite;
   }
   removingAt_ = SIZE_MAX;
+  sweeping_.clear();
 }
 
 void TSpriteEngine::Draw() {
@@ -275,7 +301,7 @@ void TSpriteEngine::Draw() {
 
 void TSpriteEngine::Clear() {
   while (!items_.empty()) delete items_.back();
-  haveDead_ = false;
+  markedDead_.clear();
 }
 
 }  // namespace sc
