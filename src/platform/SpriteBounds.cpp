@@ -1,7 +1,6 @@
 #include "platform/SpriteBounds.h"
 
 #include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,6 +56,17 @@ void TBoundsTable::Update(int32_t index, const TSprite& s) {
   if (valid_ && index < count_) Set(index, s);
 }
 
+uint32_t TBoundsTable::Meeting(TLanes miss) {
+#if defined(__SSE2__)
+  const __m128i lanes = reinterpret_cast<__m128i>(miss);
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lanes, lanes))) & 0xffu;
+#else
+  uint32_t meets = 0;
+  for (int32_t lane = 0; lane < Lanes; ++lane) meets |= static_cast<uint32_t>(miss[lane] == 0) << lane;
+  return meets;
+#endif
+}
+
 size_t TBoundsTable::Near(const TRect& r, std::vector<int32_t>& out) const {
   // Room for every known sprite, kept from scan to scan so nothing is cleared or checked per hit.
   if (out.size() < static_cast<size_t>(count_)) out.resize(static_cast<size_t>(count_));
@@ -65,17 +75,12 @@ size_t TBoundsTable::Near(const TRect& r, std::vector<int32_t>& out) const {
   const TLanes minY = TLanes{} + Unit(std::min(r.Top, r.Bottom)), maxY = TLanes{} + Unit(std::max(r.Top, r.Bottom));
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const TBlock& k = blocks_[b];
-    TLanes miss = (k.MinX > maxX) | (minX > k.MaxX) | (k.MinY > maxY) | (minY > k.MaxY);
-    uint64_t words[2];
-    std::memcpy(words, &miss, sizeof words);
-    if ((words[0] & words[1]) == ~uint64_t{0}) continue;
+    uint32_t meets = Meeting((k.MinX > maxX) | (minX > k.MaxX) | (k.MinY > maxY) | (minY > k.MaxY));
+    if (meets == 0) continue;
     const int32_t first = static_cast<int32_t>(b) * Lanes;
     // The last block's spare lanes hold whatever was there before.
-    const int32_t lanes = std::min(Lanes, count_ - first);
-    for (int32_t lane = 0; lane < lanes; ++lane) {
-      *hit = first + lane;
-      hit += miss[lane] == 0;
-    }
+    if (count_ - first < Lanes) meets &= (1u << (count_ - first)) - 1;
+    for (; meets != 0; meets &= meets - 1) *hit++ = first + __builtin_ctz(meets);
   }
   return static_cast<size_t>(hit - out.data());
 }

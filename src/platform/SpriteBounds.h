@@ -42,6 +42,8 @@ private:
     TLanes MinX, MinY, MaxX, MaxY;
   };
   void Set(int32_t index, const TSprite& s);
+  // One bit a lane, lane 0 lowest, set where the lane's test missed nothing.
+  static uint32_t Meeting(TLanes miss);
 
   std::vector<TBlock> blocks_;
   int32_t count_ = 0;
