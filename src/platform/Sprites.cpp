@@ -177,8 +177,8 @@ void TSpriteEngine::Add(TSprite* s) {
 void TSpriteEngine::Remove(TSprite* s) {
   bounds_.Invalidate();
   size_t at = SIZE_MAX;
-  if (removingAt_ < items_.size() && items_[removingAt_] == s) {
-    at = removingAt_;
+  if (s == unlisted_) {
+    // The sweep took it off the list already.
   } else {
     // From the end: most sprites that go are short-lived rounds and puffs, made late.
     auto it = std::find(items_.rbegin(), items_.rend(), s);
@@ -278,13 +278,26 @@ void TSpriteEngine::Dead() {
   // was freed meanwhile: then the ones behind it are searched for.
   for (TMarkedDead& d : sweeping_) d.At = Locate(d.Sprite, d.At);
   std::sort(sweeping_.begin(), sweeping_.end(), [](const TMarkedDead& a, const TMarkedDead& b) { return a.At < b.At; });
-  for (size_t k = 0; k < sweeping_.size(); ++k) {
-    // With the ones before it gone it stands k places nearer the front, unless
-    // a freed sprite freed others; then the list is searched.
-    removingAt_ = sweeping_[k].At - k;
-    delete sweeping_[k].Sprite;
+  // All of them leave the list at once, before any is freed: what a freed
+  // sprite looks at on its way out is the list of those that stay.
+  size_t kept = 0, next = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (next < sweeping_.size() && sweeping_[next].At == i) {
+      ++next;
+      continue;
+    }
+    items_[kept] = items_[i];
+    families_[kept] = families_[i];
+    ++kept;
   }
-  removingAt_ = SIZE_MAX;
+  items_.resize(kept);
+  families_.resize(kept);
+  bounds_.Invalidate();
+  for (const TMarkedDead& d : sweeping_) {
+    unlisted_ = d.Sprite;
+    delete d.Sprite;
+  }
+  unlisted_ = nullptr;
   sweeping_.clear();
 }
 

@@ -185,7 +185,7 @@ private:
   uint64_t zGivenCount_ = 0;
   uint64_t zGivenSorted_ = 0;  // sprites given their Z up to this one are in the sorted list
   size_t drawGaps_ = 0;  // empty entries in both lists
-  size_t removingAt_ = SIZE_MAX;  // where the sweep expects the sprite it is freeing
+  const TSprite* unlisted_ = nullptr;  // the sprite the sweep is freeing, already off the list
   TBoundsTable bounds_;  // valid during a move pass only
   // The broad phase's answers, one list for each scan in progress (a hit may
   // start another); a deque, so a list stays where it is while others are added.
