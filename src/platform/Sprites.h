@@ -155,9 +155,13 @@ private:
     uint64_t Given;
     TSprite* Sprite;  // null once the sprite left or took another Z
   };
-  static bool DrawsBefore(const TDrawEntry& a, const TDrawEntry& b) {
-    return a.Z < b.Z || (a.Z == b.Z && a.Given > b.Given);
-  }
+  // An object, not a function, so the sorts and searches take the comparison in place.
+  struct TDrawsBefore {
+    bool operator()(const TDrawEntry& a, const TDrawEntry& b) const {
+      return a.Z < b.Z || (a.Z == b.Z && a.Given > b.Given);
+    }
+  };
+  static constexpr TDrawsBefore DrawsBefore{};
   void InsertDrawOrder(TSprite* s);
   void RemoveDrawOrder(TSprite* s);
   void SortDrawOrder();
