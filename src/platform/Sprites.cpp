@@ -51,8 +51,12 @@ void TSprite::Dead() {
 
 void TSprite::SetFamily(uint8_t family) {
   family_ = family;
+  if (!engine_) return;
   // Set in the constructor, just after the sprite joined the end of the list.
-  if (engine_) engine_->families_.at(engine_->Locate(this, engine_->items_.size() - 1)) = family;
+  const size_t at = engine_->Locate(this, engine_->items_.size() - 1);
+  engine_->families_.at(at) = family;
+  // One the broad phase knows leaves its family's table.
+  if (static_cast<int32_t>(at) < engine_->bounds_.Count()) engine_->bounds_.Invalidate();
 }
 
 int32_t TSprite::Collision() {
@@ -67,7 +71,7 @@ int32_t TSprite::Collision() {
     ++hits;
     HandleCollision(other, done);
     return done || dead_;
-  });
+  }, CollisionFamilies);
   return hits;
 }
 
@@ -250,7 +254,7 @@ constexpr int32_t MovePrefetchLines = 8;
 
 void TSpriteEngine::Move(int32_t moveCount) {
   size_t n = items_.size();
-  if (BroadPhase) bounds_.Build(items_);
+  if (BroadPhase) bounds_.Build(items_, families_);
   for (size_t i = 0; i < n && i < items_.size(); ++i) {
     // The sprites lie all over the heap and an advance reads most of one
     // (its motion record sits past the first lines): ask for the next ones early.

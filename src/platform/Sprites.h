@@ -37,6 +37,8 @@ public:
   bool Visible = true;
   bool Collisioned = true;  // takes part in collision scans
   bool Moved = true;        // advanced by the move pass
+  // The families whose sprites HandleCollision answers; Collision passes it no others.
+  uint32_t CollisionFamilies = AllFamilies;
   // Set by the game's sprite classes, so the scans over the whole list tell them apart without RTTI.
   uint8_t Family() const { return family_; }
   void SetFamily(uint8_t family);
@@ -131,12 +133,13 @@ public:
   void Draw();
   void Clear();
 
-  // Visits, in list order, every sprite of the list whose rectangle may meet
-  // r (edges included), so the caller still applies its own test; stops when
-  // visit returns true. Sprites made during the scan are not visited. During a
-  // move pass the rectangles come from the broad phase, otherwise each is asked.
+  // Visits, in list order, every sprite of the given families whose rectangle
+  // may meet r (edges included), so the caller still applies its own test;
+  // stops when visit returns true. Sprites made during the scan are not
+  // visited. During a move pass the rectangles come from the broad phase,
+  // otherwise each is asked.
   template <class Visit>
-  void ScanNear(const TRect& r, Visit&& visit);
+  void ScanNear(const TRect& r, Visit&& visit, uint32_t families = AllFamilies);
 
   double X = 0, Y = 0;        // scroll offset added to every sprite's position when drawn
   TSurface* Surface = nullptr;  // what Render draws on
@@ -198,13 +201,13 @@ private:
 };
 
 template <class Visit>
-void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
+void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit, uint32_t families) {
   const size_t n = items_.size();
   size_t i = 0;
   if (bounds_.Valid()) {
     if (nearLists_.size() <= scansInProgress_) nearLists_.resize(scansInProgress_ + 1);
     std::vector<int32_t>& near = nearLists_[scansInProgress_];
-    const size_t hits = bounds_.Near(r, near);
+    const size_t hits = bounds_.Near(r, families, near);
     ++scansInProgress_;
     struct TDone {
       size_t& depth;
@@ -225,7 +228,7 @@ void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
     }
   }
   for (; i < n && i < items_.size(); ++i)
-    if (visit(items_[i])) return;
+    if (InFamilies(families, families_[i]) && visit(items_[i])) return;
 }
 
 }  // namespace sc

@@ -70,7 +70,10 @@ TBomb* DropBomb(const TCombatUnit& launcher) {
 // --- TRocket -----------------------------------------------------------------
 
 // The rocket shows the heavy round's picture.
-TRocket::TRocket(TSpriteEngine* parent) : TImageSprite(parent) { LoadStill(*this, "50cal"); }
+TRocket::TRocket(TSpriteEngine* parent) : TImageSprite(parent) {
+  LoadStill(*this, "50cal");
+  CollisionFamilies = UnitFamilies;
+}
 
 void TRocket::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);

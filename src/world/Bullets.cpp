@@ -29,6 +29,7 @@ int32_t GunDamage(int32_t gunType) {
 TTama::TTama(TSpriteEngine* parent) : TImageSprite(parent) {
   SetImage(&Game().Picture("50cal"));
   SetFamily(sfTama);
+  CollisionFamilies = UnitFamilies;
   Collisioned = true;
 }
 

@@ -72,6 +72,7 @@ const TFighterType& FighterType(int32_t typeCode) {
 TFighter::TFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(Game().Picture("hayabusa"));
   SetFamily(sfFighter);
+  CollisionFamilies = FamilyBit(sfTama);
   Collisioned = true;
   SetZ(AircraftZ);
   Formation = std::make_unique<TFormationPosClass>(

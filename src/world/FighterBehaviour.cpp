@@ -178,7 +178,7 @@ void TFighter::EngagementScan() {
     for (int32_t i = 0; i < world.Count(); ++i)
       if (TCombatUnit::InFamily(world.FamilyAt(i))) visit(world[i]);
   } else {
-    world.ScanNear(zone, visit);
+    world.ScanNear(zone, visit, UnitFamilies);
   }
 }
 

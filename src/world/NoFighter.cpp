@@ -75,6 +75,7 @@ TPoint CentreOf(const TSprite& s) {
 TnoFighter::TnoFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(Game().Picture("M3_dai"));
   SetFamily(sfNoFighter);
+  CollisionFamilies = FamilyBit(sfTama);
   Collisioned = true;
   SetZ(0);
   GunTimer = Random(3000);

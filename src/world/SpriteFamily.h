@@ -10,6 +10,10 @@ namespace sc {
 
 enum TSpriteFamily : uint8_t { sfOther = 0, sfFighter, sfNoFighter, sfTama };
 
+constexpr uint32_t FamilyBit(TSpriteFamily f) { return 1u << f; }
+// Fighters and every other unit: what rounds, rockets and blasts strike.
+inline constexpr uint32_t UnitFamilies = FamilyBit(sfFighter) | FamilyBit(sfNoFighter);
+
 // The sprite as T when it is one (T names its families in InFamily), else nullptr.
 template <class T>
 T* As(TSprite* s) {
