@@ -42,19 +42,26 @@ void TBoundsTable::TFamilyTable::Set(int32_t index, const TSprite& s) {
 
 void TBoundsTable::Build(const std::vector<TSprite*>& items, const std::vector<uint8_t>& families) {
   count_ = static_cast<int32_t>(items.size());
-  for (TFamilyTable& t : tables_) t.Indices.clear();
   familyOf_.assign(families.begin(), families.end());
   slotOf_.resize(items.size());
+  // Each table sized first, then filled in list order.
+  for (TFamilyTable& t : tables_) t.Filled = 0;
+  for (uint8_t f : familyOf_) {
+    if (f >= tables_.size()) tables_.resize(f + 1u);
+    ++tables_[f].Filled;
+  }
+  for (TFamilyTable& t : tables_) {
+    t.Indices.resize(static_cast<size_t>(t.Filled));
+    t.Blocks.resize(static_cast<size_t>((t.Filled + Lanes - 1) / Lanes));
+    t.Filled = 0;
+  }
   // The sprites lie all over the heap: ask for the next ones' fields early.
   constexpr int32_t Ahead = 16;
   for (int32_t i = 0; i < count_; ++i) {
     if (i + Ahead < count_) __builtin_prefetch(items[static_cast<size_t>(i + Ahead)]);
-    const uint8_t f = familyOf_[static_cast<size_t>(i)];
-    if (f >= tables_.size()) tables_.resize(f + 1u);
-    TFamilyTable& t = tables_[f];
-    const auto slot = static_cast<int32_t>(t.Indices.size());
-    if (slot % Lanes == 0 && t.Blocks.size() <= static_cast<size_t>(slot / Lanes)) t.Blocks.emplace_back();
-    t.Indices.push_back(i);
+    TFamilyTable& t = tables_[familyOf_[static_cast<size_t>(i)]];
+    const int32_t slot = t.Filled++;
+    t.Indices[static_cast<size_t>(slot)] = i;
     slotOf_[static_cast<size_t>(i)] = slot;
     t.Set(slot, *items[static_cast<size_t>(i)]);
   }

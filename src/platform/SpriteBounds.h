@@ -57,6 +57,7 @@ private:
   struct TFamilyTable {
     std::vector<TBlock> Blocks;
     std::vector<int32_t> Indices;
+    int32_t Filled = 0;  // while the table is laid
     void Set(int32_t slot, const TSprite& s);
   };
 
