@@ -55,22 +55,33 @@ void TBoundsTable::Build(const std::vector<TSprite*>& items, const std::vector<u
     t.Blocks.resize(static_cast<size_t>((t.Filled + Lanes - 1) / Lanes));
     t.Filled = 0;
   }
-  // The sprites lie all over the heap: ask for the next ones' fields early.
-  constexpr int32_t Ahead = 16;
   for (int32_t i = 0; i < count_; ++i) {
-    if (i + Ahead < count_) __builtin_prefetch(items[static_cast<size_t>(i + Ahead)]);
     TFamilyTable& t = tables_[familyOf_[static_cast<size_t>(i)]];
     const int32_t slot = t.Filled++;
     t.Indices[static_cast<size_t>(slot)] = i;
     slotOf_[static_cast<size_t>(i)] = slot;
-    t.Set(slot, *items[static_cast<size_t>(i)]);
   }
+  for (TFamilyTable& t : tables_) t.Laid = false;
+  items_ = &items;
   valid_ = true;
 }
 
+void TBoundsTable::Lay(TFamilyTable& t) {
+  // The sprites lie all over the heap: ask for the next ones' fields early.
+  constexpr size_t Ahead = 16;
+  const std::vector<TSprite*>& items = *items_;
+  const size_t count = t.Indices.size();
+  for (size_t slot = 0; slot < count; ++slot) {
+    if (slot + Ahead < count) __builtin_prefetch(items[static_cast<size_t>(t.Indices[slot + Ahead])]);
+    t.Set(static_cast<int32_t>(slot), *items[static_cast<size_t>(t.Indices[slot])]);
+  }
+  t.Laid = true;
+}
+
 void TBoundsTable::Update(int32_t index, const TSprite& s) {
-  if (valid_ && index < count_)
-    tables_[familyOf_[static_cast<size_t>(index)]].Set(slotOf_[static_cast<size_t>(index)], s);
+  if (!valid_ || index >= count_) return;
+  TFamilyTable& t = tables_[familyOf_[static_cast<size_t>(index)]];
+  if (t.Laid) t.Set(slotOf_[static_cast<size_t>(index)], s);
 }
 
 uint32_t TBoundsTable::Meeting(TLanes miss) {
@@ -84,7 +95,7 @@ uint32_t TBoundsTable::Meeting(TLanes miss) {
 #endif
 }
 
-size_t TBoundsTable::Near(const TRect& r, uint32_t families, std::vector<int32_t>& out) const {
+size_t TBoundsTable::Near(const TRect& r, uint32_t families, std::vector<int32_t>& out) {
   // Room for every known sprite, kept from scan to scan so nothing is cleared or checked per hit.
   if (out.size() < static_cast<size_t>(count_)) out.resize(static_cast<size_t>(count_));
   int32_t* hit = out.data();
@@ -93,7 +104,8 @@ size_t TBoundsTable::Near(const TRect& r, uint32_t families, std::vector<int32_t
   int32_t tablesMet = 0;
   for (size_t f = 0; f < tables_.size(); ++f) {
     if (!InFamilies(families, static_cast<uint8_t>(f))) continue;
-    const TFamilyTable& t = tables_[f];
+    TFamilyTable& t = tables_[f];
+    if (!t.Laid) Lay(t);
     const auto count = static_cast<int32_t>(t.Indices.size());
     int32_t* const start = hit;
     for (int32_t first = 0; first < count; first += Lanes) {

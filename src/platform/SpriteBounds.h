@@ -2,10 +2,11 @@
 // The scans' broad phase: every sprite's rectangle as the move pass left it,
 // in 16-bit units of a few pixels, kept in blocks that a scan tests several
 // at a time without touching the sprites themselves, a table for each sprite
-// family, so a scan for one family tests that family's sprites alone. Laid at
-// the start of a move pass and updated after each sprite's own advance, the
-// only place a sprite's rectangle changes once it has moved; so at any scan
-// the table holds every known sprite's rectangle.
+// family, so a scan for one family tests that family's sprites alone. Each
+// family's table is laid at the first scan for it in a move pass (families
+// no scan asks for cost nothing) and updated after each sprite's own advance,
+// the only place a sprite's rectangle changes once it has moved; so at any
+// scan the table holds every known sprite's rectangle.
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
   // keeps room for all). Edges count as meeting and rectangles are taken
   // corner to corner either way round, so a caller's own test, strict or
   // not, never loses a sprite.
-  size_t Near(const TRect& r, uint32_t families, std::vector<int32_t>& out) const;
+  size_t Near(const TRect& r, uint32_t families, std::vector<int32_t>& out);
 
 private:
   static constexpr int32_t Lanes = 8;
@@ -57,10 +58,14 @@ private:
   struct TFamilyTable {
     std::vector<TBlock> Blocks;
     std::vector<int32_t> Indices;
-    int32_t Filled = 0;  // while the table is laid
+    int32_t Filled = 0;  // while the table is sized
+    bool Laid = false;   // its rectangles are there
     void Set(int32_t slot, const TSprite& s);
   };
 
+  void Lay(TFamilyTable& t);
+
+  const std::vector<TSprite*>* items_ = nullptr;  // the list the tables index, while valid
   std::vector<TFamilyTable> tables_;  // by family
   std::vector<uint8_t> familyOf_;     // by list index: the table and the slot a sprite's rectangle is in
   std::vector<int32_t> slotOf_;
