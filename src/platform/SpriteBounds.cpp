@@ -1,6 +1,7 @@
 #include "platform/SpriteBounds.h"
 
 #include <algorithm>
+#include <array>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,26 +43,26 @@ void TBoundsTable::TFamilyTable::Set(int32_t index, const TSprite& s) {
 
 void TBoundsTable::Build(const std::vector<TSprite*>& items, const std::vector<uint8_t>& families) {
   count_ = static_cast<int32_t>(items.size());
-  familyOf_.assign(families.begin(), families.end());
+  familyOf_ = &families;
   slotOf_.resize(items.size());
   // Each table sized first, then filled in list order.
-  for (TFamilyTable& t : tables_) t.Filled = 0;
-  for (uint8_t f : familyOf_) {
-    if (f >= tables_.size()) tables_.resize(f + 1u);
-    ++tables_[f].Filled;
-  }
-  for (TFamilyTable& t : tables_) {
-    t.Indices.resize(static_cast<size_t>(t.Filled));
-    t.Blocks.resize(static_cast<size_t>((t.Filled + Lanes - 1) / Lanes));
-    t.Filled = 0;
+  std::array<int32_t, 256> counts{};
+  for (uint8_t f : families) ++counts[f];
+  for (size_t f = 0; f < counts.size(); ++f) {
+    if (counts[f] == 0 && f >= tables_.size()) continue;
+    if (f >= tables_.size()) tables_.resize(f + 1);
+    TFamilyTable& t = tables_[f];
+    t.Indices.resize(static_cast<size_t>(counts[f]));
+    t.Blocks.resize(static_cast<size_t>((counts[f] + Lanes - 1) / Lanes));
+    t.Laid = false;
+    counts[f] = 0;
   }
   for (int32_t i = 0; i < count_; ++i) {
-    TFamilyTable& t = tables_[familyOf_[static_cast<size_t>(i)]];
-    const int32_t slot = t.Filled++;
-    t.Indices[static_cast<size_t>(slot)] = i;
+    const uint8_t f = families[static_cast<size_t>(i)];
+    const int32_t slot = counts[f]++;
+    tables_[f].Indices[static_cast<size_t>(slot)] = i;
     slotOf_[static_cast<size_t>(i)] = slot;
   }
-  for (TFamilyTable& t : tables_) t.Laid = false;
   items_ = &items;
   valid_ = true;
 }
@@ -80,7 +81,7 @@ void TBoundsTable::Lay(TFamilyTable& t) {
 
 void TBoundsTable::Update(int32_t index, const TSprite& s) {
   if (!valid_ || index >= count_) return;
-  TFamilyTable& t = tables_[familyOf_[static_cast<size_t>(index)]];
+  TFamilyTable& t = tables_[(*familyOf_)[static_cast<size_t>(index)]];
   if (t.Laid) t.Set(slotOf_[static_cast<size_t>(index)], s);
 }
 

@@ -58,17 +58,17 @@ private:
   struct TFamilyTable {
     std::vector<TBlock> Blocks;
     std::vector<int32_t> Indices;
-    int32_t Filled = 0;  // while the table is sized
     bool Laid = false;   // its rectangles are there
     void Set(int32_t slot, const TSprite& s);
   };
 
   void Lay(TFamilyTable& t);
 
-  const std::vector<TSprite*>* items_ = nullptr;  // the list the tables index, while valid
+  // The list the tables index and its families, while valid.
+  const std::vector<TSprite*>* items_ = nullptr;
+  const std::vector<uint8_t>* familyOf_ = nullptr;
   std::vector<TFamilyTable> tables_;  // by family
-  std::vector<uint8_t> familyOf_;     // by list index: the table and the slot a sprite's rectangle is in
-  std::vector<int32_t> slotOf_;
+  std::vector<int32_t> slotOf_;       // by list index: where in its family's table a sprite's rectangle is
   int32_t count_ = 0;
   bool valid_ = false;
 };
