@@ -247,6 +247,34 @@ TEST_F(EngineFixture, FamiliesFollowTheirSpritesThroughTheList) {
   EXPECT_EQ(families, (std::vector<uint8_t>{6, 3, 5, 0, 7}));
 }
 
+// A scanner answering some families meets only their sprites, in list order,
+// whether the scan runs in a move pass (one broad-phase table a family) or
+// outside it (the whole list).
+TEST_F(EngineFixture, CollisionMeetsTheFamiliesItAnswersInListOrder) {
+  struct TTagged : TProbe {
+    TTagged(TSpriteEngine* e, std::string name, std::vector<std::string>* log, uint8_t family)
+        : TProbe(e, std::move(name), log, 105, 105) {
+      SetFamily(family);
+    }
+  };
+  TProbe* me = Make("me", 100, 100, 20, 20);
+  me->CollisionFamilies = 1u << 1 | 1u << 3;
+  const std::pair<const char*, uint8_t> others[] = {{"three", 3}, {"one", 1}, {"two", 2}, {"none", 0}, {"one'", 1}};
+  for (const auto& [name, family] : others) new TTagged(&engine, name, &log, family);
+  const std::vector<std::string> met{"hit me>three", "hit me>one", "hit me>one'"};
+  for (bool inMovePass : {false, true}) {
+    log.clear();
+    if (inMovePass) {
+      me->OnAdvance = [](TProbe* self) { self->Collision(); };
+      engine.Move(16);
+      std::erase_if(log, [](const std::string& line) { return line.rfind("move ", 0) == 0; });
+    } else {
+      me->Collision();
+    }
+    EXPECT_EQ(log, met) << (inMovePass ? "in a move pass" : "outside one");
+  }
+}
+
 TEST_F(EngineFixture, CollisionScanInListOrderWithStrictOverlap) {
   TProbe* me = Make("me", 100, 100, 20, 20);
   Make("touchingEdge", 120, 100);  // left = my right: no overlap
