@@ -199,6 +199,82 @@ TEST_F(EngineFixture, TheSweepFreesInListOrderEvenWhenAFreedSpriteFreesAnother) 
   EXPECT_EQ(engine[1], s[4]);
 }
 
+// Marked in any order, by themselves or by others, during a move pass or
+// after it: the sweep frees them in list order, and a marked sprite freed
+// before the sweep came is not met again.
+TEST_F(EngineFixture, TheSweepFreesInListOrderWhateverTheOrderOfMarking) {
+  std::vector<TProbe*> s;
+  for (const char* name : {"a", "b", "c", "d", "e"}) s.push_back(Make(name));
+  s[4]->OnAdvance = [&](TProbe* self) {
+    s[1]->Dead();
+    self->Dead();
+    s[0]->Dead();
+  };
+  engine.Move(16);
+  s[2]->Dead();
+  delete s[2];
+  log.clear();
+  engine.Dead();
+  EXPECT_EQ(log, (std::vector<std::string>{"free a", "free b", "free e"}));
+  ASSERT_EQ(engine.Count(), 1);
+  EXPECT_EQ(engine[0], s[3]);
+  log.clear();
+  engine.Dead();
+  EXPECT_TRUE(log.empty()) << "a sweep frees each sprite once";
+}
+
+// The engine's copy of the families, which whole-list passes read, follows
+// the sprites as they are made, tagged and freed.
+TEST_F(EngineFixture, FamiliesFollowTheirSpritesThroughTheList) {
+  struct TTagged : TProbe {
+    TTagged(TSpriteEngine* e, std::vector<std::string>* log, uint8_t family) : TProbe(e, "tagged", log) {
+      SetFamily(family);
+    }
+  };
+  std::vector<TSprite*> s;
+  for (uint8_t f : {1, 2, 3, 4, 5}) s.push_back(new TTagged(&engine, &log, f));
+  s.push_back(Make("untagged"));
+  s[0]->SetFamily(6);  // tagged again, not the last made
+  s[1]->Dead();
+  s[3]->Dead();
+  engine.Dead();
+  new TTagged(&engine, &log, 7);
+  std::vector<uint8_t> families;
+  for (int32_t i = 0; i < engine.Count(); ++i) {
+    families.push_back(engine.FamilyAt(i));
+    EXPECT_EQ(engine.FamilyAt(i), engine[i]->Family()) << "at " << i;
+  }
+  EXPECT_EQ(families, (std::vector<uint8_t>{6, 3, 5, 0, 7}));
+}
+
+// A scanner answering some families meets only their sprites, in list order,
+// whether the scan runs in a move pass (one broad-phase table a family) or
+// outside it (the whole list).
+TEST_F(EngineFixture, CollisionMeetsTheFamiliesItAnswersInListOrder) {
+  struct TTagged : TProbe {
+    TTagged(TSpriteEngine* e, std::string name, std::vector<std::string>* log, uint8_t family)
+        : TProbe(e, std::move(name), log, 105, 105) {
+      SetFamily(family);
+    }
+  };
+  TProbe* me = Make("me", 100, 100, 20, 20);
+  me->CollisionFamilies = 1u << 1 | 1u << 3;
+  const std::pair<const char*, uint8_t> others[] = {{"three", 3}, {"one", 1}, {"two", 2}, {"none", 0}, {"one'", 1}};
+  for (const auto& [name, family] : others) new TTagged(&engine, name, &log, family);
+  const std::vector<std::string> met{"hit me>three", "hit me>one", "hit me>one'"};
+  for (bool inMovePass : {false, true}) {
+    log.clear();
+    if (inMovePass) {
+      me->OnAdvance = [](TProbe* self) { self->Collision(); };
+      engine.Move(16);
+      std::erase_if(log, [](const std::string& line) { return line.rfind("move ", 0) == 0; });
+    } else {
+      me->Collision();
+    }
+    EXPECT_EQ(log, met) << (inMovePass ? "in a move pass" : "outside one");
+  }
+}
+
 TEST_F(EngineFixture, CollisionScanInListOrderWithStrictOverlap) {
   TProbe* me = Make("me", 100, 100, 20, 20);
   Make("touchingEdge", 120, 100);  // left = my right: no overlap

@@ -42,7 +42,21 @@ void TSprite::SetZ(int32_t z) {
 void TSprite::Dead() {
   if (dead_) return;
   dead_ = true;
-  if (engine_) engine_->haveDead_ = true;
+  if (!engine_) return;
+  // Most sprites end in their own advance, where the move pass knows their place.
+  const size_t at = engine_->movingAt_;
+  const bool moving = at < engine_->items_.size() && engine_->items_[at] == this;
+  engine_->markedDead_.push_back({this, moving ? at : static_cast<size_t>(engine_->IndexOf(this))});
+}
+
+void TSprite::SetFamily(uint8_t family) {
+  family_ = family;
+  if (!engine_) return;
+  // Set in the constructor, just after the sprite joined the end of the list.
+  const size_t at = engine_->Locate(this, engine_->items_.size() - 1);
+  engine_->families_.at(at) = family;
+  // One the broad phase knows leaves its family's table.
+  if (static_cast<int32_t>(at) < engine_->bounds_.Count()) engine_->bounds_.Invalidate();
 }
 
 int32_t TSprite::Collision() {
@@ -57,7 +71,7 @@ int32_t TSprite::Collision() {
     ++hits;
     HandleCollision(other, done);
     return done || dead_;
-  });
+  }, CollisionFamilies);
   return hits;
 }
 
@@ -165,18 +179,27 @@ TSpriteEngine::~TSpriteEngine() { Clear(); }
 
 void TSpriteEngine::Add(TSprite* s) {
   items_.push_back(s);
+  families_.push_back(s->family_);
   InsertDrawOrder(s);
 }
 
 void TSpriteEngine::Remove(TSprite* s) {
   bounds_.Invalidate();
-  if (removingAt_ < items_.size() && items_[removingAt_] == s) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(removingAt_));
+  size_t at = SIZE_MAX;
+  if (s == unlisted_) {
+    // The sweep took it off the list already.
   } else {
     // From the end: most sprites that go are short-lived rounds and puffs, made late.
     auto it = std::find(items_.rbegin(), items_.rend(), s);
-    if (it != items_.rend()) items_.erase(std::next(it).base());
+    if (it != items_.rend()) at = static_cast<size_t>(items_.rend() - it) - 1;
   }
+  if (at != SIZE_MAX) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
+    families_.erase(families_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  // Freed before the sweep came to it: the sweep must not meet it.
+  if (s->dead_)
+    std::erase_if(markedDead_, [s](const TMarkedDead& d) { return d.Sprite == s; });
   RemoveDrawOrder(s);
 }
 
@@ -224,6 +247,11 @@ int32_t TSpriteEngine::IndexOf(const TSprite* s) const {
   return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
 }
 
+size_t TSpriteEngine::Locate(const TSprite* s, size_t i) const {
+  if (i < items_.size() && items_[i] == s) return i;
+  return static_cast<size_t>(IndexOf(s));
+}
+
 namespace {
 constexpr size_t MoveAhead = 4;
 constexpr int32_t MovePrefetchLines = 8;
@@ -231,7 +259,7 @@ constexpr int32_t MovePrefetchLines = 8;
 
 void TSpriteEngine::Move(int32_t moveCount) {
   size_t n = items_.size();
-  if (BroadPhase) bounds_.Build(items_);
+  if (BroadPhase) bounds_.Build(items_, families_);
   for (size_t i = 0; i < n && i < items_.size(); ++i) {
     // The sprites lie all over the heap and an advance reads most of one
     // (its motion record sits past the first lines): ask for the next ones early.
@@ -241,30 +269,45 @@ void TSpriteEngine::Move(int32_t moveCount) {
     }
     TSprite* s = items_[i];
     if (!s->Moved) continue;
+    movingAt_ = i;
     s->Advance(moveCount);
     // Only a sprite's own advance moves it (others place only sprites they have just made).
     bounds_.Update(static_cast<int32_t>(i), *s);
   }
+  movingAt_ = SIZE_MAX;
   bounds_.Invalidate();
 }
 
 void TSpriteEngine::Dead() {
-  if (!haveDead_) return;
-  haveDead_ = false;
-  std::vector<TSprite*> dead;
-  std::vector<size_t> at;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i]->dead_) {
-      dead.push_back(items_[i]);
-      at.push_back(i);
+  if (markedDead_.empty()) return;
+  // Sprites marked while these are freed wait for the next sweep.
+  sweeping_.swap(markedDead_);
+  markedDead_.clear();
+  // Since they were marked the list has only grown at its end, unless a sprite
+  // was freed meanwhile: then the ones behind it are searched for.
+  for (TMarkedDead& d : sweeping_) d.At = Locate(d.Sprite, d.At);
+  std::sort(sweeping_.begin(), sweeping_.end(), [](const TMarkedDead& a, const TMarkedDead& b) { return a.At < b.At; });
+  // All of them leave the list at once, before any is freed: what a freed
+  // sprite looks at on its way out is the list of those that stay.
+  size_t kept = 0, next = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (next < sweeping_.size() && sweeping_[next].At == i) {
+      ++next;
+      continue;
     }
-  for (size_t k = 0; k < dead.size(); ++k) {
-    // With the ones before it gone it stands k places nearer the front, unless
-    // a freed sprite freed others; then the list is searched.
-    removingAt_ = at[k] - k;
-    delete dead[k];
+    items_[kept] = items_[i];
+    families_[kept] = families_[i];
+    ++kept;
   }
-  removingAt_ = SIZE_MAX;
+  items_.resize(kept);
+  families_.resize(kept);
+  bounds_.Invalidate();
+  for (const TMarkedDead& d : sweeping_) {
+    unlisted_ = d.Sprite;
+    delete d.Sprite;
+  }
+  unlisted_ = nullptr;
+  sweeping_.clear();
 }
 
 void TSpriteEngine::Draw() {
@@ -280,7 +323,7 @@ void TSpriteEngine::Draw() {
 
 void TSpriteEngine::Clear() {
   while (!items_.empty()) delete items_.back();
-  haveDead_ = false;
+  markedDead_.clear();
 }
 
 }  // namespace sc

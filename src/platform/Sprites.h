@@ -37,8 +37,11 @@ public:
   bool Visible = true;
   bool Collisioned = true;  // takes part in collision scans
   bool Moved = true;        // advanced by the move pass
+  // The families whose sprites HandleCollision answers; Collision passes it no others.
+  uint32_t CollisionFamilies = AllFamilies;
   // Set by the game's sprite classes, so the scans over the whole list tell them apart without RTTI.
-  uint8_t Family = 0;
+  uint8_t Family() const { return family_; }
+  void SetFamily(uint8_t family);
 
   int32_t Z() const { return z_; }
   void SetZ(int32_t z);  // re-sorts: among equal Z the sprite given its Z last lies beneath
@@ -61,6 +64,7 @@ private:
   uint64_t zGiven_ = 0;       // when the sprite was given its Z, for the draw order among equals
   size_t drawWaitingAt_ = 0;  // where it waits for the draw order's next sort
   bool dead_ = false;
+  uint8_t family_ = 0;
 };
 
 class TImageSprite : public TSprite {
@@ -120,6 +124,9 @@ public:
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   TSprite* operator[](int32_t i) const { return items_.at(i); }
   int32_t IndexOf(const TSprite* s) const;
+  // The family of the sprite at index i, from the engine's own copy: a pass
+  // over the whole list that looks for one family visits only its sprites.
+  uint8_t FamilyAt(int32_t i) const { return families_.at(static_cast<size_t>(i)); }
 
   // Advances the sprites present when the pass began; sprites created meanwhile move next frame.
   void Move(int32_t moveCount);
@@ -129,12 +136,13 @@ public:
   void Draw();
   void Clear();
 
-  // Visits, in list order, every sprite of the list whose rectangle may meet
-  // r (edges included), so the caller still applies its own test; stops when
-  // visit returns true. Sprites made during the scan are not visited. During a
-  // move pass the rectangles come from the broad phase, otherwise each is asked.
+  // Visits, in list order, every sprite of the given families whose rectangle
+  // may meet r (edges included), so the caller still applies its own test;
+  // stops when visit returns true. Sprites made during the scan are not
+  // visited. During a move pass the rectangles come from the broad phase,
+  // otherwise each is asked.
   template <class Visit>
-  void ScanNear(const TRect& r, Visit&& visit);
+  void ScanNear(const TRect& r, Visit&& visit, uint32_t families = AllFamilies);
 
   double X = 0, Y = 0;        // scroll offset added to every sprite's position when drawn
   TSurface* Surface = nullptr;  // what Render draws on
@@ -153,14 +161,33 @@ private:
     uint64_t Given;
     TSprite* Sprite;  // null once the sprite left or took another Z
   };
-  static bool DrawsBefore(const TDrawEntry& a, const TDrawEntry& b) {
-    return a.Z < b.Z || (a.Z == b.Z && a.Given > b.Given);
-  }
+  // An object, not a function, so the sorts and searches take the comparison in place.
+  struct TDrawsBefore {
+    bool operator()(const TDrawEntry& a, const TDrawEntry& b) const {
+      return a.Z < b.Z || (a.Z == b.Z && a.Given > b.Given);
+    }
+  };
+  static constexpr TDrawsBefore DrawsBefore{};
   void InsertDrawOrder(TSprite* s);
   void RemoveDrawOrder(TSprite* s);
   void SortDrawOrder();
 
+  // Where the sprite at i stands, or wherever it is when it stands there no longer.
+  size_t Locate(const TSprite* s, size_t i) const;
+
   std::vector<TSprite*> items_;     // creation order
+  // Beside items_, in its order: what the passes over the whole list read of
+  // each sprite, so they walk an array instead of every sprite on the heap.
+  std::vector<uint8_t> families_;
+  // The sprites marked dead since the last sweep, with where each stood then,
+  // so the sweep finds them without looking at every sprite.
+  struct TMarkedDead {
+    TSprite* Sprite;
+    size_t At;
+  };
+  std::vector<TMarkedDead> markedDead_;
+  std::vector<TMarkedDead> sweeping_;
+  size_t movingAt_ = SIZE_MAX;  // the sprite the move pass is advancing
   std::vector<TDrawEntry> drawList_;     // ascending Z
   std::vector<TDrawEntry> drawWaiting_;  // given a Z since the last sort
   std::vector<TDrawEntry> drawMerged_;
@@ -168,8 +195,7 @@ private:
   uint64_t zGivenCount_ = 0;
   uint64_t zGivenSorted_ = 0;  // sprites given their Z up to this one are in the sorted list
   size_t drawGaps_ = 0;  // empty entries in both lists
-  bool haveDead_ = false;
-  size_t removingAt_ = SIZE_MAX;  // where the sweep expects the sprite it is freeing
+  const TSprite* unlisted_ = nullptr;  // the sprite the sweep is freeing, already off the list
   TBoundsTable bounds_;  // valid during a move pass only
   // The broad phase's answers, one list for each scan in progress (a hit may
   // start another); a deque, so a list stays where it is while others are added.
@@ -178,13 +204,13 @@ private:
 };
 
 template <class Visit>
-void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
+void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit, uint32_t families) {
   const size_t n = items_.size();
   size_t i = 0;
   if (bounds_.Valid()) {
     if (nearLists_.size() <= scansInProgress_) nearLists_.resize(scansInProgress_ + 1);
     std::vector<int32_t>& near = nearLists_[scansInProgress_];
-    const size_t hits = bounds_.Near(r, near);
+    const size_t hits = bounds_.Near(r, families, near);
     ++scansInProgress_;
     struct TDone {
       size_t& depth;
@@ -205,7 +231,7 @@ void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit) {
     }
   }
   for (; i < n && i < items_.size(); ++i)
-    if (visit(items_[i])) return;
+    if (InFamilies(families, families_[i]) && visit(items_[i])) return;
 }
 
 }  // namespace sc

@@ -92,11 +92,10 @@ void TFlight::CountUnitsAndApplyRules(TSpriteEngine& world) {
   if (!InFlight || !PlayerFighter || PlayerFighter->State < fsStart) return;
   int32_t enemyGoals = 0, ownGoals = 0;
   for (int32_t i = 0; i < world.Count(); ++i) {
-    TSprite* s = world[i];
-    if (auto* f = As<TFighter>(s)) {
+    if (auto* f = AsAt<TFighter>(world, i)) {
       ++UnitCounts[f->Side != PlayerSide ? 1 : 0];
       if (f->GoalWin) ++(f->Side != PlayerSide ? enemyGoals : ownGoals);
-    } else if (auto* n = As<TnoFighter>(s)) {
+    } else if (auto* n = AsAt<TnoFighter>(world, i)) {
       ++UnitCounts[2];
       if (n->GoalWin) ++(n->Side != PlayerSide ? enemyGoals : ownGoals);
     }

@@ -20,9 +20,10 @@ void LoadStill(TImageSprite& s, const char* imageName) {
 }
 
 // Re-launched every frame, so each frame is its own rounded step from where the
-// projectile stands; the rounding adds up along the path.
+// projectile stands; the rounding adds up along the path. Its bearing stays
+// the one it was launched with.
 void FlyOn(TImageSprite& s, TMotionRec& m, int32_t moveCount) {
-  LaunchMotion(m, static_cast<int32_t>(Round(s.X)), static_cast<int32_t>(Round(s.Y)), 0, 0, m);
+  RelaunchMotion(m, static_cast<int32_t>(Round(s.X)), static_cast<int32_t>(Round(s.Y)), 0, 0);
   StepMotion(m, moveCount, {0, 0}, m);
   s.X = m.PosX;
   s.Y = m.PosY;
@@ -69,7 +70,10 @@ TBomb* DropBomb(const TCombatUnit& launcher) {
 // --- TRocket -----------------------------------------------------------------
 
 // The rocket shows the heavy round's picture.
-TRocket::TRocket(TSpriteEngine* parent) : TImageSprite(parent) { LoadStill(*this, "50cal"); }
+TRocket::TRocket(TSpriteEngine* parent) : TImageSprite(parent) {
+  LoadStill(*this, "50cal");
+  CollisionFamilies = UnitFamilies;
+}
 
 void TRocket::Advance(int32_t moveCount) {
   TImageSprite::Advance(moveCount);

@@ -28,7 +28,8 @@ int32_t GunDamage(int32_t gunType) {
 
 TTama::TTama(TSpriteEngine* parent) : TImageSprite(parent) {
   SetImage(&Game().Picture("50cal"));
-  Family = sfTama;
+  SetFamily(sfTama);
+  CollisionFamilies = UnitFamilies;
   Collisioned = true;
 }
 

@@ -112,9 +112,10 @@ long double DirectionOf(long double dx, long double dy) {
   return angle;
 }
 
-int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out) {
-  // Owners pass their own record as both: copy only from another.
-  if (&out != &src) out = src;
+namespace {
+
+// The start and target of a launch, what every launch sets whatever its direction.
+void PlaceLaunch(TMotionRec& out, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
   out.StartX = sx;
   out.StartY = sy;
   out.PosX = sx;
@@ -123,6 +124,14 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   out.TargetY = ty;
   out.DeltaX = static_cast<long double>(tx) - sx;
   out.DeltaY = static_cast<long double>(ty) - sy;
+}
+
+}  // namespace
+
+int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out) {
+  // Owners pass their own record as both: copy only from another.
+  if (&out != &src) out = src;
+  PlaceLaunch(out, sx, sy, tx, ty);
   if (out.Mode != mmFixed) out.Bearing = DirectionOf(out.DeltaX, out.DeltaY);
   if (out.Spread > 0) {
     // Which way first, then how far; the scatter is not wrapped back into [0, 2*pi).
@@ -137,6 +146,14 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   out.DirSin = cs.Sin;
   out.Remaining = PointDistance(sx, sy, tx, ty);
   out.Travelled = 0;
+  return 0;
+}
+
+int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
+  if (m.Mode != mmFixed || m.Spread > 0) return LaunchMotion(m, sx, sy, tx, ty, m);
+  PlaceLaunch(m, sx, sy, tx, ty);
+  m.Remaining = PointDistance(sx, sy, tx, ty);
+  m.Travelled = 0;
   return 0;
 }
 

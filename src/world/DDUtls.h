@@ -74,6 +74,12 @@ TCosSin CosSin(long double angle);
 // leaves Travelled at 0. Draws from the shared generator when Spread > 0.
 int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
 
+// LaunchMotion again for a straight record (mmFixed, no scatter) launched
+// along a Bearing that has not changed since: its direction's cosine and
+// sine stand, only the start, the target and the distance are new. Any
+// other record is launched in full.
+int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_t ty);
+
 // Advances a running record by moveCount milliseconds: out := src, then moved.
 // Only mmHoming reads target. Halted and arrived records are copied unchanged.
 void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out);

@@ -79,7 +79,7 @@ void TExplosion::Blast() {
       if (u->Throttle == 0 && bomb && touch) u->HitPoints -= BlastDamage;
     }
     return false;
-  });
+  }, UnitFamilies);
 }
 
 void TExplosion::ThrowFragments() {

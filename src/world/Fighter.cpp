@@ -71,7 +71,8 @@ const TFighterType& FighterType(int32_t typeCode) {
 
 TFighter::TFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(Game().Picture("hayabusa"));
-  Family = sfFighter;
+  SetFamily(sfFighter);
+  CollisionFamilies = FamilyBit(sfTama);
   Collisioned = true;
   SetZ(AircraftZ);
   Formation = std::make_unique<TFormationPosClass>(
@@ -91,7 +92,7 @@ void TFighter::ForgetMe() {
   TSpriteEngine* world = Engine();
   if (!world) return;
   for (int32_t i = 0; i < world->Count(); ++i) {
-    auto* f = As<TFighter>((*world)[i]);
+    auto* f = AsAt<TFighter>(*world, i);
     if (!f || f == this) continue;
     if (f->Target == this) f->Target = nullptr;
     if (f->Formation)
@@ -319,7 +320,7 @@ void TFighter::HandOverPlayerRole() {
   Game().InFlight = false;
   TSpriteEngine& world = *Engine();
   for (int32_t i = 0; i < world.Count(); ++i) {
-    auto* f = As<TFighter>(world[i]);
+    auto* f = AsAt<TFighter>(world, i);
     if (!f || !f->Visible || f == Game().PlayerFighter || f->Side != 0) continue;
     Game().PlayerFighter = f;
     Game().InFlight = true;

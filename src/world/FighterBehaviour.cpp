@@ -175,9 +175,10 @@ void TFighter::EngagementScan() {
   TSpriteEngine& world = *Engine();
   if (this == Game().PlayerFighter) {
     // The leader gathers its own side's aircraft into the formation, near or far.
-    for (int32_t i = 0; i < world.Count(); ++i) visit(world[i]);
+    for (int32_t i = 0; i < world.Count(); ++i)
+      if (TCombatUnit::InFamily(world.FamilyAt(i))) visit(world[i]);
   } else {
-    world.ScanNear(zone, visit);
+    world.ScanNear(zone, visit, UnitFamilies);
   }
 }
 

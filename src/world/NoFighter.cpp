@@ -74,7 +74,8 @@ TPoint CentreOf(const TSprite& s) {
 
 TnoFighter::TnoFighter(TSpriteEngine* parent) : TCombatUnit(parent) {
   StartStill(Game().Picture("M3_dai"));
-  Family = sfNoFighter;
+  SetFamily(sfNoFighter);
+  CollisionFamilies = FamilyBit(sfTama);
   Collisioned = true;
   SetZ(0);
   GunTimer = Random(3000);
@@ -88,7 +89,7 @@ void TnoFighter::ForgetMe() {
   TSpriteEngine* world = Engine();
   if (!world) return;
   for (int32_t i = 0; i < world->Count(); ++i) {
-    auto* holder = As<TCombatUnit>((*world)[i]);
+    auto* holder = AsAt<TCombatUnit>(*world, i);
     if (!holder || holder == this || holder->Target != this) continue;
     holder->Target = nullptr;
     if (auto* unit = As<TnoFighter>(holder)) unit->GunState = gsNoTarget;

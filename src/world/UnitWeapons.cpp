@@ -35,6 +35,7 @@ void TnoFighter::SearchTargets() {
   TSpriteEngine& world = *Engine();
   // Every enemy in reach may be told to aim at this unit; this unit keeps the first it takes.
   for (int32_t i = 0; i < world.Count(); ++i) {
+    if (!TCombatUnit::InFamily(world.FamilyAt(i))) continue;
     TSprite* s = world[i];
     if (!s->Visible) continue;
     if (auto* f = As<TFighter>(s)) {

@@ -21,7 +21,7 @@ inline uint64_t WorldHash(TSpriteEngine& world, int32_t score) {
   };
   for (int32_t i = 0; i < world.Count(); ++i) {
     TSprite& s = *world[i];
-    add(s.Family);
+    add(s.Family());
     add(s.X);
     add(s.Y);
     add(s.Width);
