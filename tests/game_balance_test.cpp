@@ -4,8 +4,10 @@
 // fifteen minutes; and at standard, two seeds, for the length of the whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +136,41 @@ TEST(GameBalance, CreditsEachKillToWhoeverLastHitIt) {
   EXPECT_GE(std::atof(kills[0].c_str()), 5.0) << c[8];
   EXPECT_EQ(kills[1], "0.0") << c[8];
   EXPECT_EQ(c[9], "0/0/1") << "the idle player's minute decides nothing";
+}
+
+TEST(GameBalance, EachFlightFliesAsTheSimulatorFliesItAlone) {
+  // The tool forks its flights from one start-up a seed; the simulator starts
+  // the game for its one flight. Outcomes and hit points left agree seed by seed.
+  const std::string mission = std::string(STORMCREST_GAME_DIR) + "rangoon2.mis";
+  const uint8_t difficulties[] = {0, 2};
+  constexpr int32_t kFirstSeed = 2, kLastSeed = 4;
+  std::vector<TRow> rows = Balance(sc::test::Quoted(mission) + " --difficulties 0,2 --seeds " +
+                                   std::to_string(kFirstSeed) + "-" + std::to_string(kLastSeed) + " --idle-frames 0");
+  ASSERT_EQ(rows.size(), 2u);
+  for (size_t d = 0; d < 2; ++d) {
+    int32_t won = 0, lost = 0, running = 0;
+    double hitPoints = 0;
+    for (int32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
+      SCOPED_TRACE("difficulty " + std::to_string(difficulties[d]) + ", seed " + std::to_string(seed));
+      sc::test::TempFolder scratch{"sc-balance"};
+      sc::test::TRun run = sc::test::RunProgram(
+          STORMCREST_SIM,
+          sc::test::Quoted(mission) + " --bot --frames 60000 --difficulty " + std::to_string(difficulties[d]) +
+              " --seed " + std::to_string(seed),
+          scratch);
+      ASSERT_EQ(run.Exit, 0) << run.Err;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(run.Out, m, std::regex("\"outcome\":\"([a-z]+)\""))) << run.Out;
+      (m[1] == "success" ? won : m[1] == "failure" ? lost : running) += 1;
+      if (std::regex_search(run.Out, m, std::regex("\"hp\":(-?[0-9]+)"))) hitPoints += std::max(0, std::stoi(m[1]));
+    }
+    const TRow& r = rows[d];
+    EXPECT_EQ(r.Difficulty, d == 0 ? "簡単" : "リアル");
+    EXPECT_EQ(std::to_string(r.Won) + "/" + std::to_string(r.Lost) + "/" + std::to_string(r.Running),
+              std::to_string(won) + "/" + std::to_string(lost) + "/" + std::to_string(running));
+    // The table gives the mean to a tenth.
+    EXPECT_NEAR(r.HitPoints, hitPoints / (kLastSeed - kFirstSeed + 1), 0.051) << r.Difficulty;
+  }
 }
 
 TEST(GameBalance, RefusesAFileThatIsNoMissionBeforeFlyingAnything) {
