@@ -49,10 +49,10 @@ void ReadCounts(const std::string& cell, int32_t& won, int32_t& lost, int32_t& r
   running = Number(n[2]);
 }
 
-// The tool's rows, by mission and difficulty; fails the test on a broken run.
+// The tool's rows, by mission and difficulty, flown one flight a core; fails the test on a broken run.
 std::vector<TRow> Balance(const std::string& options) {
   sc::test::TempFolder scratch{"sc-balance"};
-  sc::test::TRun run = sc::test::RunProgram(STORMCREST_BALANCE, "--tsv --jobs 8 " + options, scratch);
+  sc::test::TRun run = sc::test::RunProgram(STORMCREST_BALANCE, "--tsv " + options, scratch);
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Err, "") << "the game logged errors";
   std::vector<TRow> rows;
