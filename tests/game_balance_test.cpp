@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -144,6 +145,19 @@ TEST(GameBalance, EachFlightFliesAsTheSimulatorFliesItAlone) {
   const std::string mission = std::string(STORMCREST_GAME_DIR) + "rangoon2.mis";
   const uint8_t difficulties[] = {0, 2};
   constexpr int32_t kFirstSeed = 2, kLastSeed = 4;
+  // The simulator's flights at once, a process each, beside the tool's.
+  auto alone = [&](uint8_t difficulty, int32_t seed) {
+    return std::async(std::launch::async, [=] {
+      sc::test::TempFolder scratch{"sc-balance"};
+      return sc::test::RunProgram(STORMCREST_SIM,
+                                  sc::test::Quoted(mission) + " --bot --frames 60000 --difficulty " +
+                                      std::to_string(difficulty) + " --seed " + std::to_string(seed),
+                                  scratch);
+    });
+  };
+  std::vector<std::vector<std::future<sc::test::TRun>>> flown(2);
+  for (size_t d = 0; d < 2; ++d)
+    for (int32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) flown[d].push_back(alone(difficulties[d], seed));
   std::vector<TRow> rows = Balance(sc::test::Quoted(mission) + " --difficulties 0,2 --seeds " +
                                    std::to_string(kFirstSeed) + "-" + std::to_string(kLastSeed) + " --idle-frames 0");
   ASSERT_EQ(rows.size(), 2u);
@@ -152,12 +166,7 @@ TEST(GameBalance, EachFlightFliesAsTheSimulatorFliesItAlone) {
     double hitPoints = 0;
     for (int32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
       SCOPED_TRACE("difficulty " + std::to_string(difficulties[d]) + ", seed " + std::to_string(seed));
-      sc::test::TempFolder scratch{"sc-balance"};
-      sc::test::TRun run = sc::test::RunProgram(
-          STORMCREST_SIM,
-          sc::test::Quoted(mission) + " --bot --frames 60000 --difficulty " + std::to_string(difficulties[d]) +
-              " --seed " + std::to_string(seed),
-          scratch);
+      sc::test::TRun run = flown[d][static_cast<size_t>(seed - kFirstSeed)].get();
       ASSERT_EQ(run.Exit, 0) << run.Err;
       std::smatch m;
       ASSERT_TRUE(std::regex_search(run.Out, m, std::regex("\"outcome\":\"([a-z]+)\""))) << run.Out;
