@@ -4,8 +4,11 @@
 // fifteen minutes; and at standard, two seeds, for the length of the whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,10 +50,10 @@ void ReadCounts(const std::string& cell, int32_t& won, int32_t& lost, int32_t& r
   running = Number(n[2]);
 }
 
-// The tool's rows, by mission and difficulty; fails the test on a broken run.
+// The tool's rows, by mission and difficulty, flown one flight a core; fails the test on a broken run.
 std::vector<TRow> Balance(const std::string& options) {
   sc::test::TempFolder scratch{"sc-balance"};
-  sc::test::TRun run = sc::test::RunProgram(STORMCREST_BALANCE, "--tsv --jobs 8 " + options, scratch);
+  sc::test::TRun run = sc::test::RunProgram(STORMCREST_BALANCE, "--tsv " + options, scratch);
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Err, "") << "the game logged errors";
   std::vector<TRow> rows;
@@ -134,6 +137,49 @@ TEST(GameBalance, CreditsEachKillToWhoeverLastHitIt) {
   EXPECT_GE(std::atof(kills[0].c_str()), 5.0) << c[8];
   EXPECT_EQ(kills[1], "0.0") << c[8];
   EXPECT_EQ(c[9], "0/0/1") << "the idle player's minute decides nothing";
+}
+
+TEST(GameBalance, EachFlightFliesAsTheSimulatorFliesItAlone) {
+  // The tool forks its flights from one start-up a seed; the simulator starts
+  // the game for its one flight. Outcomes and hit points left agree seed by seed.
+  const std::string mission = std::string(STORMCREST_GAME_DIR) + "rangoon2.mis";
+  const uint8_t difficulties[] = {0, 2};
+  constexpr int32_t kFirstSeed = 2, kLastSeed = 4;
+  // The simulator's flights at once, a process each, beside the tool's.
+  auto alone = [&](uint8_t difficulty, int32_t seed) {
+    return std::async(std::launch::async, [=] {
+      sc::test::TempFolder scratch{"sc-balance"};
+      return sc::test::RunProgram(STORMCREST_SIM,
+                                  sc::test::Quoted(mission) + " --bot --frames 60000 --difficulty " +
+                                      std::to_string(difficulty) + " --seed " + std::to_string(seed),
+                                  scratch);
+    });
+  };
+  std::vector<std::vector<std::future<sc::test::TRun>>> flown(2);
+  for (size_t d = 0; d < 2; ++d)
+    for (int32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) flown[d].push_back(alone(difficulties[d], seed));
+  std::vector<TRow> rows = Balance(sc::test::Quoted(mission) + " --difficulties 0,2 --seeds " +
+                                   std::to_string(kFirstSeed) + "-" + std::to_string(kLastSeed) + " --idle-frames 0");
+  ASSERT_EQ(rows.size(), 2u);
+  for (size_t d = 0; d < 2; ++d) {
+    int32_t won = 0, lost = 0, running = 0;
+    double hitPoints = 0;
+    for (int32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
+      SCOPED_TRACE("difficulty " + std::to_string(difficulties[d]) + ", seed " + std::to_string(seed));
+      sc::test::TRun run = flown[d][static_cast<size_t>(seed - kFirstSeed)].get();
+      ASSERT_EQ(run.Exit, 0) << run.Err;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(run.Out, m, std::regex("\"outcome\":\"([a-z]+)\""))) << run.Out;
+      (m[1] == "success" ? won : m[1] == "failure" ? lost : running) += 1;
+      if (std::regex_search(run.Out, m, std::regex("\"hp\":(-?[0-9]+)"))) hitPoints += std::max(0, std::stoi(m[1]));
+    }
+    const TRow& r = rows[d];
+    EXPECT_EQ(r.Difficulty, d == 0 ? "簡単" : "リアル");
+    EXPECT_EQ(std::to_string(r.Won) + "/" + std::to_string(r.Lost) + "/" + std::to_string(r.Running),
+              std::to_string(won) + "/" + std::to_string(lost) + "/" + std::to_string(running));
+    // The table gives the mean to a tenth.
+    EXPECT_NEAR(r.HitPoints, hitPoints / (kLastSeed - kFirstSeed + 1), 0.051) << r.Difficulty;
+  }
 }
 
 TEST(GameBalance, RefusesAFileThatIsNoMissionBeforeFlyingAnything) {

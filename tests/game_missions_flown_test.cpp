@@ -2,9 +2,12 @@
 // stands its first minute without input, and the built-in pilot can win it on easy.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/RunProgram.h"
 
@@ -27,13 +30,17 @@ const TShippedMission kMissions[] = {
 
 void PrintTo(const TShippedMission& m, std::ostream* os) { *os << m.File; }
 
-// Runs the simulator on a mission of the game folder and returns its JSON line.
-std::string Fly(const std::string& file, const std::string& options, int& exitCode) {
+struct TFlown {
+  int Exit = -1;
+  std::string Json;
+};
+
+// Runs the simulator on a mission of the game folder: its exit code and JSON line.
+TFlown Fly(const std::string& file, const std::string& options) {
   sc::test::TempFolder scratch{"sc-flown"};
   sc::test::TRun run =
       sc::test::RunProgram(STORMCREST_SIM, sc::test::Quoted(STORMCREST_GAME_DIR + file) + " " + options, scratch);
-  exitCode = run.Exit;
-  return run.Out;
+  return {run.Exit, run.Out};
 }
 
 std::string Outcome(const std::string& json) {
@@ -47,23 +54,34 @@ class MissionFlownTest : public ::testing::TestWithParam<TShippedMission> {};
 
 TEST_P(MissionFlownTest, StandsItsFirstMinuteAndThePilotWinsItOnEasy) {
   const TShippedMission& m = GetParam();
-  int exitCode = 0;
+  std::vector<std::string> seeds;
+  std::istringstream words(m.Seeds);
+  for (std::string seed; words >> seed;) seeds.push_back(seed);
+  ASSERT_FALSE(seeds.empty());
+  // Each flight a process of its own, so they fly at once: the minute with
+  // nobody at the controls beside the pilot's first seed, then, if that is
+  // not won, the other seeds together.
+  auto pilot = [&](const std::string& seed) {
+    // Fifteen minutes of game time at most for the pilot.
+    return std::async(std::launch::async, Fly, m.File, "--bot --difficulty 0 --frames 56250 --seed " + seed);
+  };
   // A minute of 16-ms frames with nobody at the controls.
-  std::string idle = Fly(m.File, "--frames 3750 --seed 1", exitCode);
-  ASSERT_EQ(exitCode, 0) << idle;
-  EXPECT_EQ(Outcome(idle), "running") << m.File << ": " << idle;
+  std::future<TFlown> idle = std::async(std::launch::async, Fly, m.File, "--frames 3750 --seed 1");
+  std::vector<std::future<TFlown>> flights;
+  flights.push_back(pilot(seeds[0]));
+  TFlown minute = idle.get();
+  ASSERT_EQ(minute.Exit, 0) << minute.Json;
+  EXPECT_EQ(Outcome(minute.Json), "running") << m.File << ": " << minute.Json;
 
-  // Fifteen minutes of game time at most for the pilot.
-  std::string seeds = m.Seeds, tried;
+  std::string tried;
   bool won = false;
-  for (size_t at = 0; !won && at < seeds.size();) {
-    size_t end = seeds.find(' ', at);
-    std::string seed = seeds.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? seeds.size() : end + 1;
-    std::string run = Fly(m.File, "--bot --difficulty 0 --frames 56250 --seed " + seed, exitCode);
-    ASSERT_EQ(exitCode, 0) << run;
-    won = Outcome(run) == "success";
-    tried += "seed " + seed + ": " + run + "\n";
+  for (size_t i = 0; !won && i < seeds.size(); ++i) {
+    if (i == 1)
+      for (size_t j = 1; j < seeds.size(); ++j) flights.push_back(pilot(seeds[j]));
+    TFlown run = flights[i].get();
+    ASSERT_EQ(run.Exit, 0) << run.Json;
+    won = Outcome(run.Json) == "success";
+    tried += "seed " + seeds[i] + ": " + run.Json + "\n";
   }
   EXPECT_TRUE(won) << m.File << "\n" << tried;
 }

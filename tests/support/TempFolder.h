@@ -2,6 +2,7 @@
 // A fresh folder under the system's temporary folder, removed afterwards.
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,7 +13,8 @@ namespace sc::test {
 class TempFolder {
 public:
   explicit TempFolder(const std::string& tag = "sc") {
-    static int serial = 0;
+    // Tests may make them from several threads at once.
+    static std::atomic<int> serial{0};
     path_ = std::filesystem::temp_directory_path() /
             (tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     std::filesystem::remove_all(path_);

@@ -3,7 +3,6 @@
 // tally remembers our side's rounds, bombs and rockets, and when an enemy
 // loses hit points it credits the shooter whose round or bomb vanished on it.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -32,6 +31,7 @@ public:
 private:
   enum class TBy : uint8_t { Nobody, Player, Wingman };
   struct TShot {
+    const TSprite* Sprite = nullptr;
     TRect Bounds;
     TBy By = TBy::Nobody;
   };
@@ -42,15 +42,18 @@ private:
   };
   static constexpr int32_t kBlastFrames = 8;
   struct TEnemy {
+    const TSprite* Sprite = nullptr;
     int32_t HitPoints = 0;
     TBy LastHitBy = TBy::Nobody;
   };
 
-  TBy Credit(const TSprite& victim, const std::unordered_map<const TSprite*, TShot>& vanished) const;
+  static TBy Credit(const TSprite& victim, const std::vector<TShot>& vanished);
 
-  std::unordered_map<const TSprite*, TShot> rounds_;    // our side's gun rounds
-  std::unordered_map<const TSprite*, TShot> payload_;   // bombs and rockets, by who released them
-  std::unordered_map<const TSprite*, TEnemy> enemies_;  // enemy fighters and units still alive
+  // Each in the engine's order, so that when two could have done it the same
+  // one is credited in every run, wherever the sprites lie in memory.
+  std::vector<TShot> rounds_;    // our side's gun rounds
+  std::vector<TShot> payload_;   // bombs and rockets, by who released them
+  std::vector<TEnemy> enemies_;  // enemy fighters and units still alive
   std::vector<TBlast> blasts_;
   TKills kills_;
 };

@@ -2,11 +2,9 @@
 // the simulator's pilot, and each once more with an idle player (circling,
 // never firing), one process a flight on every core, and prints one table
 // row for each mission, difficulty and aircraft. The game's state is global
-// to a process, so every flight gets a process of its own.
-#include <poll.h>
+// to a process, so every flight gets a process of its own, forked from a
+// game started with its seed (Batch.h).
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,9 +14,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Batch.h"
 #include "Bot.h"
 #include "Options.h"
 #include "ProgramFolder.h"
@@ -46,7 +44,7 @@ constexpr int32_t FramesPerMinute = 60000 / HeadlessFrameMs;
 const char Usage[] =
     "使い方: stormcrest-balance [MISSION ...] [--difficulties 0,1,2] [--aircraft 15,11,16,10]\n"
     "                          [--seeds N | --seeds A-B] [--frames N] [--idle-frames N]\n"
-    "                          [--idle-seeds K] [--jobs J] [--tsv] [--program-folder DIR]\n"
+    "                          [--idle-seeds K] [--jobs J] [--tsv] [--count-frames] [--program-folder DIR]\n"
     "  MISSION               飛ぶミッションファイル（既定: ゲームのデータのフォルダの 1.cap〜7.cap とすべての .mis）\n"
     "  --difficulties L      0 簡単、1 標準、2 リアル をカンマで（既定: 0,1,2）\n"
     "  --aircraft L          機種番号 15 隼、11 鍾馗、16 飛燕、10 疾風 をカンマで（既定: 15）\n"
@@ -56,6 +54,7 @@ const char Usage[] =
     "  --idle-seeds K        待機する操縦者が飛ぶのは最初の K 個の種だけ（既定: すべて）\n"
     "  --jobs J              同時に飛ぶ数（既定: CPU の数）\n"
     "  --tsv                 表の代わりにタブ区切りの行を書く\n"
+    "  --count-frames        最後に飛行の数と、飛んだフレームの合計を書く\n"
     "  --program-folder DIR  img.dat などを読むフォルダ（既定: ゲームのデータのフォルダ）\n"
     "決着までのフレームは、勝ち負けが司令部から告げられたフレーム（幕が変わる 6 秒前）です。\n";
 
@@ -76,6 +75,7 @@ struct TOptions {
   uint32_t IdleSeeds = std::numeric_limits<uint32_t>::max();
   int32_t Jobs = 0;
   bool Tsv = false;
+  bool CountFrames = false;
   std::string ProgramFolder;
 };
 
@@ -94,6 +94,7 @@ struct TResult {
   int32_t DecidedAt = 0;  // frame the outcome was announced; 0 while running
   int32_t HitPoints = 0;  // the player's aircraft's at the end; 0 once the squadron is lost
   balance::TKills Kills;
+  int32_t Frames = 0;     // flown in the flight
 };
 
 template <class T>
@@ -196,6 +197,8 @@ int ParseOptions(int argc, char** argv, TOptions& o) {
       if (!ParseNumber<int32_t>(value, 1, 1024, o.Jobs)) return BadArguments("--jobs は 1 以上の整数です: " + value);
     } else if (arg == "--tsv") {
       o.Tsv = true;
+    } else if (arg == "--count-frames") {
+      o.CountFrames = true;
     } else if (arg == "--program-folder") {
       if (!take()) return missing();
       o.ProgramFolder = value;
@@ -208,18 +211,9 @@ int ParseOptions(int argc, char** argv, TOptions& o) {
   return -1;
 }
 
-// One flight, in the process of its own. Whatever the game logs goes to standard error.
-TResult Fly(const TOptions& o, const std::string& mission, const TSortie& f) {
+// One flight, in a process forked from the game started with its seed. Whatever the game logs goes to standard error.
+TResult Fly(const TOptions& o, TMainForm& form, const std::string& mission, uint8_t list, const TSortie& f) {
   TResult result;
-  auto record = NewMissionRecord();
-  try {
-    ReadMissionFile(*record, mission);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "stormcrest-balance: %s\n", e.what());
-    return result;
-  }
-  uint8_t list = MissionModeWord(*record) == "CAMPAIGN" ? SceneCampaignList : SceneSingleList;
-
   std::unique_ptr<sim::TProgramFolder> folder;
   try {
     folder = std::make_unique<sim::TProgramFolder>(o.ProgramFolder, false);
@@ -229,14 +223,10 @@ TResult Fly(const TOptions& o, const std::string& mission, const TSortie& f) {
   }
   SetProgramFolder(folder->Path());
   sim::TErrorLogWatch errors(folder->Path());
-  SetMessageBoxHook([](const std::string& text, const std::string&, int32_t) {
-    std::fprintf(stderr, "stormcrest-balance: %s\n", text.c_str());
-    return idOK;
-  });
-  SetFixedSeed(f.Seed);
-  auto form = StartHeadlessGame({8, f.Difficulty});
-  form->AircraftName = CaptionOf(f.Aircraft);
-  if (!HeadlessTakeOff(*form, mission, list)) {
+  // The game was started with the flight's seed; its difficulty is first read at the take-off.
+  form.Choices.Difficulty = f.Difficulty;
+  form.AircraftName = CaptionOf(f.Aircraft);
+  if (!HeadlessTakeOff(form, mission, list)) {
     std::fprintf(stderr, "stormcrest-balance: ミッションを開始できません: %s\n%s", mission.c_str(),
                  folder->InRealTerms(errors.NewLines()).c_str());
     return result;
@@ -245,22 +235,23 @@ TResult Fly(const TOptions& o, const std::string& mission, const TSortie& f) {
   sim::TBot bot;
   balance::TKillTally tally;
   // The idle player holds the left turn from the start and never lets go.
-  if (f.Idle) Application().Guard([&] { form->PressKey(vk::Left); });
+  if (f.Idle) Application().Guard([&] { form.PressKey(vk::Left); });
   int32_t frames = f.Idle ? o.IdleFrames : o.Frames;
-  sim::TWorldView world = sim::ViewWorld(*form);
+  sim::TWorldView world = sim::ViewWorld(form);
   for (int32_t frame = 1; frame <= frames; ++frame) {
-    if (!f.Idle) bot.Fly(*form);
-    tally.Before(*form);
-    HeadlessTick(*form);
-    if (form->Scene != SceneFlight) break;
-    world = sim::ViewWorld(*form);
-    tally.After(*form);
-    if (result.DecidedAt == 0 && (form->Flight.SuccessPending || form->Flight.AbortPending)) result.DecidedAt = frame;
+    if (!f.Idle) bot.Fly(form);
+    tally.Before(form);
+    HeadlessTick(form);
+    result.Frames = frame;
+    if (form.Scene != SceneFlight) break;
+    world = sim::ViewWorld(form);
+    tally.After(form);
+    if (result.DecidedAt == 0 && (form.Flight.SuccessPending || form.Flight.AbortPending)) result.DecidedAt = frame;
   }
-  result.Outcome = form->Scene == SceneSuccess   ? Won
-                   : form->Scene == SceneFailure ? Lost
-                   : form->Scene == SceneFlight  ? Running
-                                                 : Broken;
+  result.Outcome = form.Scene == SceneSuccess   ? Won
+                   : form.Scene == SceneFailure ? Lost
+                   : form.Scene == SceneFlight  ? Running
+                                                : Broken;
   // A countdown that had not run out by the last frame is still no outcome.
   if (result.Outcome == Running) result.DecidedAt = 0;
   result.HitPoints = world.Player ? std::max(0, world.Player->HitPoints) : 0;
@@ -271,71 +262,51 @@ TResult Fly(const TOptions& o, const std::string& mission, const TSortie& f) {
   return result;
 }
 
-// Runs every flight, at most jobs at a time, each in a child process that
-// writes its result as one line of numbers into a pipe.
-std::vector<TResult> FlyAll(const TOptions& o, const std::vector<TSortie>& flights) {
-  std::vector<TResult> results(flights.size());
-  struct TChild {
-    pid_t Pid;
-    int Fd;
-    size_t Flight;
-    std::string Text;
-  };
-  std::vector<TChild> running;
-  size_t next = 0;
-  std::fflush(nullptr);
-  auto collect = [&](TChild& c) {
-    TResult& r = results[c.Flight];
-    if (std::sscanf(c.Text.c_str(), "%d %d %d %d %d %d", &r.Outcome, &r.DecidedAt, &r.HitPoints, &r.Kills.Player,
-                    &r.Kills.Wingmen, &r.Kills.Other) != 6)
-      r = TResult{};
-  };
-  while (next < flights.size() || !running.empty()) {
-    while (next < flights.size() && static_cast<int32_t>(running.size()) < o.Jobs) {
-      int fds[2];
-      if (pipe(fds) != 0) {
-        std::perror("stormcrest-balance: pipe");
-        std::exit(1);
-      }
-      pid_t pid = fork();
-      if (pid < 0) {
-        std::perror("stormcrest-balance: fork");
-        std::exit(1);
-      }
-      if (pid == 0) {
-        close(fds[0]);
-        const TSortie& f = flights[next];
-        TResult r = Fly(o, o.Missions[f.Mission], f);
-        char line[128];
-        int n = std::snprintf(line, sizeof line, "%d %d %d %d %d %d\n", r.Outcome, r.DecidedAt, r.HitPoints,
-                              r.Kills.Player, r.Kills.Wingmen, r.Kills.Other);
-        ssize_t written = write(fds[1], line, static_cast<size_t>(n));
-        std::fflush(nullptr);
-        _exit(written == n ? 0 : 1);
-      }
-      close(fds[1]);
-      running.push_back(TChild{pid, fds[0], next++, {}});
-    }
-    std::vector<pollfd> polls;
-    for (const TChild& c : running) polls.push_back(pollfd{c.Fd, POLLIN, 0});
-    if (poll(polls.data(), polls.size(), -1) < 0) continue;
-    for (size_t i = polls.size(); i-- > 0;) {
-      if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      TChild& c = running[i];
-      char buffer[256];
-      ssize_t n = read(c.Fd, buffer, sizeof buffer);
-      if (n > 0) {
-        c.Text.append(buffer, static_cast<size_t>(n));
-        continue;
-      }
-      close(c.Fd);
-      int status = 0;
-      waitpid(c.Pid, &status, 0);
-      collect(c);
-      running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+// A flight's result as one line of numbers, and back.
+std::string ResultLine(const TResult& r) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d", r.Outcome, r.DecidedAt, r.HitPoints, r.Kills.Player,
+                r.Kills.Wingmen, r.Kills.Other, r.Frames);
+  return line;
+}
+
+TResult ReadResultLine(const std::string& line) {
+  TResult r;
+  if (std::sscanf(line.c_str(), "%d %d %d %d %d %d %d", &r.Outcome, &r.DecidedAt, &r.HitPoints, &r.Kills.Player,
+                  &r.Kills.Wingmen, &r.Kills.Other, &r.Frames) != 7 ||
+      r.Outcome < Won || r.Outcome > Broken)
+    return TResult{};
+  return r;
+}
+
+// The game as each flight of a seed starts it, in a stand-in program folder
+// of its own; then a flyer for that seed's flights.
+balance::TFlyer StartGame(const TOptions& o, const std::vector<uint8_t>& lists, const std::vector<TSortie>& flights,
+                          uint32_t seed) {
+  std::shared_ptr<sim::TProgramFolder> folder;
+  try {
+    folder = std::make_shared<sim::TProgramFolder>(o.ProgramFolder, false);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "stormcrest-balance: %s\n", e.what());
+    return {};
   }
-  return results;
+  SetProgramFolder(folder->Path());
+  sim::TErrorLogWatch errors(folder->Path());
+  SetMessageBoxHook([](const std::string& text, const std::string&, int32_t) {
+    std::fprintf(stderr, "stormcrest-balance: %s\n", text.c_str());
+    return idOK;
+  });
+  // Both seeding points, start-up and take-off, draw the flight's seed.
+  SetFixedSeed(seed);
+  std::shared_ptr<TMainForm> form = StartHeadlessGame({8, 0});
+  // What start-up could not load, said once for all the seed's flights.
+  if (std::string lines = errors.NewLines(); !lines.empty())
+    std::fprintf(stderr, "stormcrest-balance: ゲームのエラー（起動、種 %u）:\n%s", seed,
+                 folder->InRealTerms(lines).c_str());
+  return [&o, &lists, &flights, folder, form](size_t i) {
+    const TSortie& f = flights[i];
+    return ResultLine(Fly(o, *form, o.Missions[f.Mission], lists[f.Mission], f));
+  };
 }
 
 // Columns are filled by display width: the Japanese characters take two.
@@ -451,6 +422,7 @@ int main(int argc, char** argv) {
   if (o.Missions.empty()) o.Missions = ShippedMissions(o.ProgramFolder);
   if (o.Missions.empty()) return BadArguments("飛ぶミッションがありません: " + o.ProgramFolder);
   // A file that is no mission is refused before anything flies, as the simulator refuses it.
+  std::vector<uint8_t> lists;  // each mission chosen from the list of its mode word
   for (std::string& m : o.Missions) {
     if (!fs::is_regular_file(m, ec)) return BadArguments("ミッションファイルがありません: " + m);
     m = fs::absolute(m, ec).string();
@@ -465,8 +437,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "stormcrest-balance: ミッションの種類が CAMPAIGN でも SINGLEM でもありません: %s\n", m.c_str());
       return ExitBadArguments;
     }
+    lists.push_back(MissionModeWord(*record) == "CAMPAIGN" ? SceneCampaignList : SceneSingleList);
   }
-  if (o.Jobs == 0) o.Jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  if (o.Jobs == 0) o.Jobs = balance::CoresToRunOn();
 
   std::vector<TSortie> flights;
   for (size_t m = 0; m < o.Missions.size(); ++m)
@@ -477,7 +450,14 @@ int main(int argc, char** argv) {
           if (o.IdleFrames > 0 && s - o.FirstSeed < o.IdleSeeds) flights.push_back(TSortie{m, d, a, s, true});
           if (s == o.LastSeed) break;
         }
-  std::vector<TResult> results = FlyAll(o, flights);
+  // The idle player mostly flies to the limit; the pilot mostly decides the
+  // flight in about a quarter of it (the shipped missions: 14000 frames of 60000).
+  std::vector<balance::TBatchFlight> batch;
+  for (const TSortie& f : flights) batch.push_back({f.Seed, f.Idle ? o.IdleFrames : o.Frames / 4});
+  std::vector<std::string> lines = balance::FlyBatch(
+      batch, o.Jobs, [&](uint32_t seed) { return StartGame(o, lists, flights, seed); });
+  std::vector<TResult> results;
+  for (const std::string& line : lines) results.push_back(ReadResultLine(line));
 
   // Flights were queued per row, the pilot's and the idle player's interleaved.
   std::vector<TRow> rows;
@@ -511,5 +491,11 @@ int main(int argc, char** argv) {
   for (const auto& [a, frames] : standardFrames)
     std::printf("%s標準で勝つまでの飛行の合計（%s）: %.1f 分\n", o.Tsv ? "# " : "\n", ShortNameOf(a),
                 frames * HeadlessFrameMs / 60000.0);
+  if (o.CountFrames) {
+    int64_t frames = 0;
+    for (const TResult& r : results) frames += r.Frames;
+    std::printf("%s飛行 %zu 回、飛んだフレームの合計: %lld\n", o.Tsv ? "# " : "", flights.size(),
+                static_cast<long long>(frames));
+  }
   return 0;
 }
