@@ -34,9 +34,7 @@ void TSprite::SetZ(int32_t z) {
     z_ = z;
     return;
   }
-  engine_->RemoveDrawOrder(this);
-  z_ = z;
-  engine_->InsertDrawOrder(this);
+  engine_->RedoDrawOrder(this, z);
 }
 
 void TSprite::Dead() {
@@ -209,6 +207,20 @@ void TSpriteEngine::InsertDrawOrder(TSprite* s) {
   s->zGiven_ = ++zGivenCount_;
   s->drawWaitingAt_ = drawWaiting_.size();
   drawWaiting_.push_back({s->z_, s->zGiven_, s});
+}
+
+void TSpriteEngine::RedoDrawOrder(TSprite* s, int32_t z) {
+  // The order is that of the keys alone, and the waiting ones are sorted
+  // before they are merged: one still waiting takes its new key in place.
+  if (s->zGiven_ > zGivenSorted_) {
+    s->z_ = z;
+    s->zGiven_ = ++zGivenCount_;
+    drawWaiting_[s->drawWaitingAt_] = {s->z_, s->zGiven_, s};
+    return;
+  }
+  RemoveDrawOrder(s);
+  s->z_ = z;
+  InsertDrawOrder(s);
 }
 
 void TSpriteEngine::RemoveDrawOrder(TSprite* s) {

@@ -170,6 +170,7 @@ private:
   static constexpr TDrawsBefore DrawsBefore{};
   void InsertDrawOrder(TSprite* s);
   void RemoveDrawOrder(TSprite* s);
+  void RedoDrawOrder(TSprite* s, int32_t z);  // a new Z: as if taken out and put in again
   void SortDrawOrder();
 
   // Where the sprite at i stands, or wherever it is when it stands there no longer.
