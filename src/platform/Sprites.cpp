@@ -93,8 +93,7 @@ void TImageSprite::StartStill(TPictureCollectionItem& image) {
   AnimPos = 0;
 }
 
-void TImageSprite::DoAnimate(int32_t moveCount) {
-  if (AnimSpeed == 0 || AnimCount <= 0) return;
+void TImageSprite::Animate(int32_t moveCount) {
   AnimPos += AnimSpeed * moveCount;
   if (AnimLooped) {
     if (AnimPos >= AnimCount) AnimPos -= AnimCount * static_cast<int64_t>(AnimPos / AnimCount);
@@ -104,8 +103,6 @@ void TImageSprite::DoAnimate(int32_t moveCount) {
     if (AnimPos < 0) AnimPos = 0;
   }
 }
-
-void TImageSprite::Advance(int32_t moveCount) { DoAnimate(moveCount); }
 
 void TImageSprite::Render() {
   if (!image_ || !Engine() || !Engine()->Surface) return;
