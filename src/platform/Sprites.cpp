@@ -298,15 +298,18 @@ void TSpriteEngine::Dead() {
   std::sort(sweeping_.begin(), sweeping_.end(), [](const TMarkedDead& a, const TMarkedDead& b) { return a.At < b.At; });
   // All of them leave the list at once, before any is freed: what a freed
   // sprite looks at on its way out is the list of those that stay.
-  size_t kept = 0, next = 0;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (next < sweeping_.size() && sweeping_[next].At == i) {
-      ++next;
-      continue;
-    }
-    items_[kept] = items_[i];
-    families_[kept] = families_[i];
-    ++kept;
+  // Those before the first to go stay where they are; each run between two
+  // that go moves down at once.
+  const size_t n = items_.size();
+  size_t kept = std::min(sweeping_.front().At, n);
+  for (size_t k = 0; k < sweeping_.size() && sweeping_[k].At < n; ++k) {
+    const size_t from = sweeping_[k].At + 1;
+    const size_t to = k + 1 < sweeping_.size() ? std::min(sweeping_[k + 1].At, n) : n;
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(from), items_.begin() + static_cast<std::ptrdiff_t>(to),
+              items_.begin() + static_cast<std::ptrdiff_t>(kept));
+    std::copy(families_.begin() + static_cast<std::ptrdiff_t>(from), families_.begin() + static_cast<std::ptrdiff_t>(to),
+              families_.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += to - from;
   }
   items_.resize(kept);
   families_.resize(kept);
