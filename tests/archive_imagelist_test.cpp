@@ -101,6 +101,27 @@ TEST(ImageArchive, MissingNameRaisesAnErrorNamingIt) {
   }
 }
 
+// More names than the collection remembers, asked for again and again in
+// either case; an item renamed since it was found is found no more by its old name.
+TEST(PictureCollection, NamesAskedAgainFindTheirItemUntilItIsRenamed) {
+  TPictureCollection items;
+  for (int32_t i = 0; i < 12; ++i) items.Add().Name = "p" + std::to_string(i);
+  for (int32_t round = 0; round < 3; ++round)
+    for (int32_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(&items.Find("p" + std::to_string(i)), &items[i]) << i;
+      EXPECT_EQ(items.IndexOf("P" + std::to_string(i)), i) << i;
+    }
+  items[3].Name = "gone";
+  EXPECT_EQ(items.IndexOf("p3"), -1);
+  EXPECT_THROW(items.Find("P3"), EImageNotFound);
+  EXPECT_EQ(items.IndexOf("GONE"), 3);
+  items[5].Name = "P3";
+  EXPECT_EQ(items.IndexOf("p3"), 5) << "the item that bears the name now";
+  EXPECT_EQ(items.IndexOf("p5"), -1);
+  items.Clear();
+  EXPECT_EQ(items.IndexOf("p0"), -1);
+}
+
 TEST(ImageArchive, BadArchivesNameFileAndEntryAndLeaveTheListAlone) {
   TempDir dir;
   WriteImageArchive(dir / "good.dat", SmallArchive());

@@ -54,7 +54,6 @@ TMotionRec Busy(int32_t travelled, uint8_t mode) {
   m.Heading = 1.0L;
   m.Bearing = 2.0L;
   m.HeadingDeg = 999;
-  m.BearingDeg = -999;
   m.DeltaX = 3;
   m.DeltaY = 4;
   m.Speed = 0.5L;
@@ -199,7 +198,6 @@ TEST(DDUtlsLaunch, SetsThePathAndLeavesTheOwnerFields) {
   EXPECT_EQ(out.Mode, mmArrive);
   EXPECT_EQ(out.Spread, 0);
   EXPECT_EQ(out.HeadingDeg, 0);
-  EXPECT_EQ(out.BearingDeg, 0);
 }
 
 TEST(DDUtlsLaunch, BearingFromTheTargetExceptInFixedMode) {
@@ -363,7 +361,6 @@ TEST(DDUtlsStep, StraightPathsMeasureFromTheLaunchPoint) {
   }
   EXPECT_EQ(m.Heading, m.Bearing);
   EXPECT_NEAR(m.HeadingDeg, 30, 1e-13L);
-  EXPECT_NEAR(m.BearingDeg, 30, 1e-13L);
   EXPECT_EQ(m.Remaining, 141) << "only arrival paths track the distance";
 }
 
@@ -383,9 +380,7 @@ TEST(DDUtlsStep, OtherModesCountButStay) {
   TMotionRec expected = src;
   expected.Travelled = 5 + 8;  // 16 * 0.5
   EXPECT_NEAR(out.HeadingDeg, 57.295779513082320877L, 1e-13L);
-  EXPECT_NEAR(out.BearingDeg, 114.59155902616464175L, 1e-13L);
   expected.HeadingDeg = out.HeadingDeg;
-  expected.BearingDeg = out.BearingDeg;
   EXPECT_EQ(out, expected);
 }
 
@@ -409,7 +404,6 @@ TEST(DDUtlsStep, HomingTurnsTheFullRateTowardTheTarget) {
     EXPECT_NEAR(m.Bearing, c.relative, Eps) << c.what;
     EXPECT_NEAR(m.Heading, c.after, Eps) << c.what;
     EXPECT_NEAR(m.HeadingDeg, c.after * 180 / Pi, 1e-12L) << c.what;
-    EXPECT_NEAR(m.BearingDeg, c.relative * 180 / Pi, 1e-12L) << c.what;
     EXPECT_EQ(m.DeltaX, c.target.x) << c.what;
     EXPECT_EQ(m.DeltaY, c.target.y) << c.what;
     // Everything else as it was.
@@ -417,7 +411,6 @@ TEST(DDUtlsStep, HomingTurnsTheFullRateTowardTheTarget) {
     rest.Bearing = m.Bearing;
     rest.Heading = m.Heading;
     rest.HeadingDeg = m.HeadingDeg;
-    rest.BearingDeg = m.BearingDeg;
     rest.DeltaX = m.DeltaX;
     rest.DeltaY = m.DeltaY;
     EXPECT_EQ(m, rest) << c.what;

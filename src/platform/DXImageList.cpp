@@ -1,5 +1,6 @@
 #include "platform/DXImageList.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include "platform/Archive.h"
@@ -79,22 +80,49 @@ void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& rect, int3
 }
 
 TPictureCollectionItem& TPictureCollection::Add() {
-  found_.clear();
+  Forget();
   items_.push_back(std::make_unique<TPictureCollectionItem>());
   return *items_.back();
 }
 
+void TPictureCollection::Forget() {
+  found_.clear();
+  recent_.fill({});
+}
+
+bool TPictureCollection::Names(int32_t i, const std::string& name) const {
+  const std::string& own = items_[i]->Name;
+  if (own.size() == name.size() && std::memcmp(own.data(), name.data(), own.size()) == 0) return true;
+  return strcasecmp(own.c_str(), name.c_str()) == 0;
+}
+
 int32_t TPictureCollection::IndexOf(const std::string& name) const {
-  auto known = found_.find(name);
   // An item renamed since it was found is looked up again.
-  if (known != found_.end() && strcasecmp(items_[known->second]->Name.c_str(), name.c_str()) == 0)
-    return known->second;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (strcasecmp(items_[i]->Name.c_str(), name.c_str()) == 0) {
-      found_[name] = static_cast<int32_t>(i);
-      return static_cast<int32_t>(i);
+  TRecent* slot = nullptr;
+  for (TRecent& r : recent_)
+    if (r.Index >= 0 && r.Name == name) {
+      if (Names(r.Index, name)) return r.Index;
+      slot = &r;
     }
-  return -1;
+  int32_t at = -1;
+  auto known = found_.find(name);
+  if (known != found_.end() && Names(known->second, name)) {
+    at = known->second;
+  } else {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (strcasecmp(items_[i]->Name.c_str(), name.c_str()) == 0) {
+        at = static_cast<int32_t>(i);
+        found_[name] = at;
+        break;
+      }
+  }
+  if (at < 0) return -1;
+  if (!slot) {
+    slot = &recent_[recentNext_];
+    recentNext_ = (recentNext_ + 1) % recent_.size();
+  }
+  *slot = {name, at};
+  return at;
 }
 
 TPictureCollectionItem& TPictureCollection::Find(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 // Named picture collections loaded from an image archive.
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,7 +69,7 @@ public:
   TPictureCollectionItem& Find(const std::string& name);
   void Clear() {
     items_.clear();
-    found_.clear();
+    Forget();
   }
 
   TPalette ColorTable{};
@@ -78,6 +79,16 @@ private:
   std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
   // Names asked for before: every bullet and puff of smoke looks its picture up.
   mutable std::unordered_map<std::string, int32_t> found_;
+  // The last few names found, tried before the map: a frame asks for the same
+  // handful (the gun rounds, the puffs) again and again.
+  struct TRecent {
+    std::string Name;
+    int32_t Index = -1;
+  };
+  mutable std::array<TRecent, 8> recent_;
+  mutable size_t recentNext_ = 0;
+  bool Names(int32_t i, const std::string& name) const;
+  void Forget();
 };
 
 class TDXImageList {

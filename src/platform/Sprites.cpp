@@ -34,9 +34,7 @@ void TSprite::SetZ(int32_t z) {
     z_ = z;
     return;
   }
-  engine_->RemoveDrawOrder(this);
-  z_ = z;
-  engine_->InsertDrawOrder(this);
+  engine_->RedoDrawOrder(this, z);
 }
 
 void TSprite::Dead() {
@@ -95,8 +93,7 @@ void TImageSprite::StartStill(TPictureCollectionItem& image) {
   AnimPos = 0;
 }
 
-void TImageSprite::DoAnimate(int32_t moveCount) {
-  if (AnimSpeed == 0 || AnimCount <= 0) return;
+void TImageSprite::Animate(int32_t moveCount) {
   AnimPos += AnimSpeed * moveCount;
   if (AnimLooped) {
     if (AnimPos >= AnimCount) AnimPos -= AnimCount * static_cast<int64_t>(AnimPos / AnimCount);
@@ -106,8 +103,6 @@ void TImageSprite::DoAnimate(int32_t moveCount) {
     if (AnimPos < 0) AnimPos = 0;
   }
 }
-
-void TImageSprite::Advance(int32_t moveCount) { DoAnimate(moveCount); }
 
 void TImageSprite::Render() {
   if (!image_ || !Engine() || !Engine()->Surface) return;
@@ -211,6 +206,20 @@ void TSpriteEngine::InsertDrawOrder(TSprite* s) {
   drawWaiting_.push_back({s->z_, s->zGiven_, s});
 }
 
+void TSpriteEngine::RedoDrawOrder(TSprite* s, int32_t z) {
+  // The order is that of the keys alone, and the waiting ones are sorted
+  // before they are merged: one still waiting takes its new key in place.
+  if (s->zGiven_ > zGivenSorted_) {
+    s->z_ = z;
+    s->zGiven_ = ++zGivenCount_;
+    drawWaiting_[s->drawWaitingAt_] = {s->z_, s->zGiven_, s};
+    return;
+  }
+  RemoveDrawOrder(s);
+  s->z_ = z;
+  InsertDrawOrder(s);
+}
+
 void TSpriteEngine::RemoveDrawOrder(TSprite* s) {
   if (s->zGiven_ > zGivenSorted_) {
     drawWaiting_[s->drawWaitingAt_].Sprite = nullptr;
@@ -289,15 +298,18 @@ void TSpriteEngine::Dead() {
   std::sort(sweeping_.begin(), sweeping_.end(), [](const TMarkedDead& a, const TMarkedDead& b) { return a.At < b.At; });
   // All of them leave the list at once, before any is freed: what a freed
   // sprite looks at on its way out is the list of those that stay.
-  size_t kept = 0, next = 0;
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (next < sweeping_.size() && sweeping_[next].At == i) {
-      ++next;
-      continue;
-    }
-    items_[kept] = items_[i];
-    families_[kept] = families_[i];
-    ++kept;
+  // Those before the first to go stay where they are; each run between two
+  // that go moves down at once.
+  const size_t n = items_.size();
+  size_t kept = std::min(sweeping_.front().At, n);
+  for (size_t k = 0; k < sweeping_.size() && sweeping_[k].At < n; ++k) {
+    const size_t from = sweeping_[k].At + 1;
+    const size_t to = k + 1 < sweeping_.size() ? std::min(sweeping_[k + 1].At, n) : n;
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(from), items_.begin() + static_cast<std::ptrdiff_t>(to),
+              items_.begin() + static_cast<std::ptrdiff_t>(kept));
+    std::copy(families_.begin() + static_cast<std::ptrdiff_t>(from), families_.begin() + static_cast<std::ptrdiff_t>(to),
+              families_.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += to - from;
   }
   items_.resize(kept);
   families_.resize(kept);

@@ -72,7 +72,7 @@ public:
   explicit TImageSprite(TSpriteEngine* engine) : TSprite(engine) {}
 
   void Render() override;
-  void Advance(int32_t moveCount) override;
+  void Advance(int32_t moveCount) override { DoAnimate(moveCount); }
 
   TPictureCollectionItem* Image() const { return image_; }
   void SetImage(TPictureCollectionItem* image);  // takes the pattern size as the sprite's size
@@ -84,9 +84,13 @@ public:
   double AnimPos = 0;
   double AnimSpeed = 0;  // frames per millisecond
 
-  void DoAnimate(int32_t moveCount);
+  // In line: most sprites stand still, and every one is asked every frame.
+  void DoAnimate(int32_t moveCount) {
+    if (AnimSpeed != 0 && AnimCount > 0) Animate(moveCount);
+  }
 
 private:
+  void Animate(int32_t moveCount);
   TPictureCollectionItem* image_ = nullptr;
 };
 
@@ -170,6 +174,7 @@ private:
   static constexpr TDrawsBefore DrawsBefore{};
   void InsertDrawOrder(TSprite* s);
   void RemoveDrawOrder(TSprite* s);
+  void RedoDrawOrder(TSprite* s, int32_t z);  // a new Z: as if taken out and put in again
   void SortDrawOrder();
 
   // Where the sprite at i stands, or wherever it is when it stands there no longer.

@@ -196,7 +196,6 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   }
 
   out.HeadingDeg = out.Heading * 180 / Pi;
-  out.BearingDeg = out.Bearing * 180 / Pi;
 
   if (out.Mode == mmArrive) {
     int32_t d = PointDistance(nx, ny, out.TargetX, out.TargetY);

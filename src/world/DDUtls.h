@@ -42,7 +42,6 @@ struct TMotionRec {
   long double Heading = 0;
   long double Bearing = 0;  // launch direction; homing steps store the relative bearing here
   long double HeadingDeg = 0;
-  long double BearingDeg = 0;
   long double DeltaX = 0;
   long double DeltaY = 0;
   long double Speed = 0;  // pixels per millisecond
