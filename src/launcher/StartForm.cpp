@@ -263,7 +263,7 @@ void TStartForm::CDBtnClick() {
   if (!game_ || game_->DXWaveMusicList.Count() == 0) return;
   TWaveCollectionItem& music = game_->DXWaveMusicList[0];
   if (!game_->DXSound.Initialized()) game_->DXSound.Initialize();
-  if (music.PlayingChannels().empty()) {
+  if (!music.Playing()) {
     music.Looped = true;
     music.Play();
   } else {

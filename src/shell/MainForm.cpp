@@ -27,7 +27,7 @@ constexpr int32_t kFrameGapMs = 16;
 void LoadPictureArchive(TDXImageList& list, const std::string& name, std::string& fault) {
   std::string path = DataFolder() + name;
   try {
-    list.LoadFromFile(path);
+    list.LoadFromFile(path, TLargePictures::Paged);
     if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
   } catch (const std::exception& e) {
     fault = path + (FileExists(path) ? " が壊れているか、このゲームの画像ファイルではありません。" : " がありません。") +
@@ -114,7 +114,7 @@ void TMainForm::FormCreate() {
     LoadSoundEffects(DXWaveList);
     std::string music = DataFolder() + "ExpMusic.dxw";
     if (!FileExists(music)) music = DataFolder() + "DefMusic.dxw";
-    DXWaveMusicList.LoadFromFile(music);
+    DXWaveMusicList.LoadFromFile(music, TWaveKeeping::Music);
     for (int32_t i = 0; i < DXWaveMusicList.Count(); ++i) DXWaveMusicList[i].Looped = true;
   });
 }
