@@ -69,7 +69,8 @@ struct TArchiveSound {
 TImageArchive ReadImageArchive(const std::string& path, TLargePictures large = TLargePictures::Whole);
 void WriteImageArchive(const std::string& path, const TImageArchive& archive);
 
-std::vector<TArchiveSound> ReadSoundArchive(const std::string& path);
+// Without keepWaves every wave is still read and checked, then let go (Wav left empty).
+std::vector<TArchiveSound> ReadSoundArchive(const std::string& path, bool keepWaves = true);
 // The one sound of that name (regardless of case), read and checked as ReadSoundArchive does.
 TArchiveSound ReadSoundArchiveEntry(const std::string& path, const std::string& name);
 void WriteSoundArchive(const std::string& path, const std::vector<TSoundSamples>& sounds);
