@@ -2,8 +2,10 @@
 // as the same picture unpacked whole.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/Archive.h"
@@ -199,4 +201,50 @@ TEST(PagedPicture, TheTerrainTileSetPagedHoldsEveryPixelOfTheWholeOne) {
             << "block " << c << ", " << s;
       }
     }
+}
+
+// In the game's reading every picture but the tile set stays a PNG until it is first
+// drawn or read, and then draws and reads as the picture read whole.
+TEST(PackedPicture, ReadsAndDrawsAsTheWholePictureAtBothDepths) {
+  const std::string path = ::testing::TempDir() + "sc_packed_" + std::to_string(::getpid()) + ".dat";
+  TImageArchive archive;
+  archive.Palette = TestPalette();
+  for (auto [name, key] : {std::pair<const char*, int32_t>{"opaque", -1}, {"keyed", 3}}) {
+    TArchiveImage img;
+    img.Name = name;
+    img.PatternWidth = 30;
+    img.PatternHeight = 25;
+    img.TransparentIndex = key;
+    img.Picture = {90, 50, Pixels(90, 50), TestPalette()};
+    archive.Images.push_back(img);
+  }
+  WriteImageArchive(path, archive);
+  TDXImageList whole, packed;
+  whole.LoadFromFile(path);
+  packed.LoadFromFile(path, TLargePictures::Paged);
+  std::remove(path.c_str());
+  ASSERT_EQ(packed.Items.Count(), 2);
+  auto palette = std::make_shared<TPalette>(TestPalette());
+  for (int32_t i = 0; i < 2; ++i)
+    for (int32_t bits : {8, 16}) {
+      for (int32_t pattern = 0; pattern < 6; ++pattern) {
+        TSurface a(70, 60, bits, palette), b(70, 60, bits, palette);
+        whole.Items[i].Draw(a, 20 - pattern * 7, pattern * 5 - 10, pattern);
+        packed.Items[i].Draw(b, 20 - pattern * 7, pattern * 5 - 10, pattern);
+        for (int32_t y = 0; y < a.Height(); ++y)
+          for (int32_t x = 0; x < a.Width(); ++x)
+            ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << packed.Items[i].Name << " pattern " << pattern << " at " << x << ", " << y;
+      }
+      EXPECT_EQ(packed.Items[i].Pixels(), whole.Items[i].Pixels());
+      EXPECT_EQ(packed.Items[i].PixelIndex(89, 49), whole.Items[i].PixelIndex(89, 49));
+    }
+  // A copy made before either is drawn (as the debris pictures are) reads the same.
+  TPictureCollectionItem copy;
+  TDXImageList again;
+  again.LoadFromFile(std::string(STORMCREST_GAME_DIR) + "img.dat", TLargePictures::Paged);
+  const TPictureCollectionItem& b29 = again.Items.Find("b29");
+  copy.AssignPicture(b29);
+  EXPECT_EQ(copy.Width(), b29.Width());
+  EXPECT_EQ(copy.Pixels(), b29.Pixels());
+  EXPECT_EQ(copy.Pixels().size(), static_cast<size_t>(b29.Width()) * b29.Height());
 }

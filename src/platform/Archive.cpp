@@ -313,7 +313,13 @@ TImageArchive ReadImageArchive(const std::string& path, TLargePictures large) {
       std::vector<uint8_t> png = zip.Read(row[1], &packed);
       if (large == TLargePictures::Paged && PngPixels(png) >= PagedPictureMinPixels)
         img.Paged = ReadPagedPng(png, what, img.PatternWidth, img.Picture, pixels);
-      if (!img.Paged) img.Picture = DecodeIndexedPng(png, what, &pixels);
+      if (!img.Paged) {
+        img.Picture = DecodeIndexedPng(png, what, &pixels);
+        if (large == TLargePictures::Paged) {
+          std::vector<uint8_t>().swap(img.Picture.Pixels);
+          img.Png = std::make_shared<const std::vector<uint8_t>>(std::move(png));
+        }
+      }
       // A pattern size of 0 is the whole picture; one larger than it gives no pattern.
       uint64_t across = img.Picture.Width / (img.PatternWidth > 0 ? img.PatternWidth : img.Picture.Width);
       uint64_t down = img.Picture.Height / (img.PatternHeight > 0 ? img.PatternHeight : img.Picture.Height);

@@ -36,12 +36,14 @@ struct TArchiveImage {
   std::string Name;
   int32_t PatternWidth = 0, PatternHeight = 0;  // 0 = the whole picture
   int32_t TransparentIndex = -1;                // -1 = opaque
-  TIndexedPicture Picture;  // size and palette only when the picture is paged
+  TIndexedPicture Picture;  // size and palette only when the picture is paged or packed
   std::shared_ptr<const TPagedPicture> Paged;
+  std::shared_ptr<const std::vector<uint8_t>> Png;  // packed: the checked PNG itself
 };
 
 // Whole: every picture unpacked. Paged: a picture of PagedPictureMinPixels or
-// more (the terrain tile set) is kept packed and unpacked a strip at a time.
+// more (the terrain tile set) is kept packed and unpacked a block at a time, and
+// every other one is checked and kept as its PNG, to be unpacked when first used.
 enum class TLargePictures { Whole, Paged };
 inline constexpr uint64_t PagedPictureMinPixels = uint64_t{32} << 20;
 

@@ -32,8 +32,26 @@ void TPictureCollectionItem::SetPicture(int32_t width, int32_t height, std::vect
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
+  png_.reset();
   paged_.reset();
   SetPalette(palette);
+}
+
+void TPictureCollectionItem::SetPicture(int32_t width, int32_t height, std::shared_ptr<const std::vector<uint8_t>> png,
+                                        const TPalette& palette) {
+  if (width < 0 || height < 0 || !png) throw std::invalid_argument("no packed picture");
+  width_ = width;
+  height_ = height;
+  std::vector<uint8_t>().swap(pixels_);
+  png_ = std::move(png);
+  paged_.reset();
+  SetPalette(palette);
+}
+
+void TPictureCollectionItem::UnpackPng() const {
+  // Checked when the archive was read: the same bytes unpack the same way now.
+  pixels_ = DecodeIndexedPng(*png_, Name).Pixels;
+  png_.reset();
 }
 
 void TPictureCollectionItem::SetPicture(std::shared_ptr<const TPagedPicture> paged, const TPalette& palette) {
@@ -41,6 +59,7 @@ void TPictureCollectionItem::SetPicture(std::shared_ptr<const TPagedPicture> pag
   width_ = paged->Width();
   height_ = paged->Height();
   std::vector<uint8_t>().swap(pixels_);
+  png_.reset();
   paged_ = std::move(paged);
   SetPalette(palette);
 }
@@ -56,6 +75,7 @@ void TPictureCollectionItem::AssignPicture(const TPictureCollectionItem& other) 
   width_ = other.width_;
   height_ = other.height_;
   pixels_ = other.pixels_;
+  png_ = other.png_;
   paged_ = other.paged_;
   converted_.Patterns.clear();
   blocks_.clear();
@@ -72,6 +92,7 @@ void TPictureCollectionItem::Draw(TSurface& dest, int32_t x, int32_t y, int32_t 
     DrawPaged(dest, x, y, pattern, r);
     return;
   }
+  Unpack();
   // An opaque pattern (a terrain tile) covers much of the screen every frame at 16 bits:
   // converted once, the first time it is drawn. Only the patterns drawn are kept.
   if (dest.BitCount() == 16 && !Transparent) {
@@ -167,6 +188,7 @@ void TPictureCollectionItem::StretchDraw(TSurface& dest, const TRect& rect, int3
   TRect r = PatternRect(pattern);
   if (r.Empty()) return;
   if (paged_) throw std::logic_error("a paged picture is not drawn stretched");
+  Unpack();
   dest.StretchIndexed(rect, pixels_.data(), width_, r, Transparent ? TransparentColor : -1, lut565_.data());
 }
 
@@ -211,6 +233,8 @@ void TDXImageList::LoadFromFile(const std::string& path, TLargePictures large) {
     item.TransparentColor = img.TransparentIndex >= 0 ? img.TransparentIndex : 0;
     if (img.Paged)
       item.SetPicture(std::move(img.Paged), archive.Palette);
+    else if (img.Png)
+      item.SetPicture(img.Picture.Width, img.Picture.Height, std::move(img.Png), archive.Palette);
     else
       item.SetPicture(img.Picture.Width, img.Picture.Height, std::move(img.Picture.Pixels), archive.Palette);
   }

@@ -37,12 +37,21 @@ public:
   void SetPicture(int32_t width, int32_t height, std::vector<uint8_t> pixels, const TPalette& palette);
   // A picture kept packed (the terrain tile set): its rows are unpacked as they are drawn.
   void SetPicture(std::shared_ptr<const TPagedPicture> paged, const TPalette& palette);
+  // A picture kept as its checked PNG until it is first drawn or read: a mission
+  // shows only some of the game's aircraft and vehicles.
+  void SetPicture(int32_t width, int32_t height, std::shared_ptr<const std::vector<uint8_t>> png,
+                  const TPalette& palette);
   bool Paged() const { return paged_ != nullptr; }
   // Empty for a paged picture; PixelIndex reads either kind.
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<uint8_t>& Pixels() const {
+    Unpack();
+    return pixels_;
+  }
   const TPalette& Palette() const { return palette_; }
   uint8_t PixelIndex(int32_t x, int32_t y) const {
-    return paged_ ? paged_->PixelIndex(x, y) : pixels_[static_cast<size_t>(y) * width_ + x];
+    if (paged_) return paged_->PixelIndex(x, y);
+    Unpack();
+    return pixels_[static_cast<size_t>(y) * width_ + x];
   }
   // Copies picture, transparency and palette of another item (not its name or pattern size).
   void AssignPicture(const TPictureCollectionItem& other);
@@ -53,11 +62,16 @@ public:
 
 private:
   void SetPalette(const TPalette& palette);
+  void Unpack() const {
+    if (png_) UnpackPng();
+  }
+  void UnpackPng() const;
   void DrawPaged(TSurface& dest, int32_t x, int32_t y, int32_t pattern, const TRect& r) const;
   const uint16_t* ConvertedBlock(int32_t pattern, int32_t strip, const TRect& r) const;
 
   int32_t width_ = 0, height_ = 0, patternWidth_ = 0, patternHeight_ = 0;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> png_;  // until first unpacked
   std::shared_ptr<const TPagedPicture> paged_;
   TPalette palette_{};
   std::vector<uint16_t> lut565_ = std::vector<uint16_t>(256, 0);
