@@ -24,10 +24,10 @@ const char* const kTitle = "Stormcrest";
 constexpr int32_t kFrameGapMs = 16;
 // Without its pictures the game has nothing to show: the fault names the file
 // for the player, and the error goes on to the log.
-void LoadPictureArchive(TDXImageList& list, const std::string& name, std::string& fault) {
+void LoadPictureArchive(TDXImageList& list, const std::string& name, TLargePictures keeping, std::string& fault) {
   std::string path = DataFolder() + name;
   try {
-    list.LoadFromFile(path, TLargePictures::Paged);
+    list.LoadFromFile(path, keeping);
     if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
   } catch (const std::exception& e) {
     fault = path + (FileExists(path) ? " が壊れているか、このゲームの画像ファイルではありません。" : " がありません。") +
@@ -98,8 +98,8 @@ void TMainForm::FormCreate() {
     DXDraw.DisplayBitCount = 8;
     DXDraw.Initialize();
 
-    LoadPictureArchive(ImageList, "img.dat", StartUpFault);
-    LoadPictureArchive(DXMenuMapImageList, "mapimg.dat", StartUpFault);
+    LoadPictureArchive(ImageList, "img.dat", PictureKeeping, StartUpFault);
+    LoadPictureArchive(DXMenuMapImageList, "mapimg.dat", PictureKeeping, StartUpFault);
 
     CutDebrisPictures(ImageList.Items);
 

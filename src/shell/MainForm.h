@@ -90,6 +90,10 @@ public:
 
   // Start-up, in its fixed order; an error skips the rest (and is logged).
   void FormCreate();
+  // How FormCreate keeps the pictures: packed until drawn (the game's way, some
+  // 150 MB less), or whole (a batch of simulator flights, a second of start-up
+  // and the unpacking in flight less each).
+  TLargePictures PictureKeeping = TLargePictures::Paged;
   // Set by FormCreate when the pictures cannot be loaded: what to tell the
   // player before the program ends. Empty when the game can start.
   std::string StartUpFault;

@@ -234,7 +234,7 @@ TResult Fly(const TOptions& o, const std::string& mission, const TSortie& f) {
     return idOK;
   });
   SetFixedSeed(f.Seed);
-  auto form = StartHeadlessGame({8, f.Difficulty});
+  auto form = StartHeadlessGame({8, f.Difficulty, TLargePictures::Whole});
   form->AircraftName = CaptionOf(f.Aircraft);
   if (!HeadlessTakeOff(*form, mission, list)) {
     std::fprintf(stderr, "stormcrest-balance: ミッションを開始できません: %s\n%s", mission.c_str(),
