@@ -98,9 +98,4 @@ TEST(MusicStreaming, TheNamedSoundIsReadAloneAndAMissingOneIsAnError) {
   EXPECT_FALSE(patrol.Looped);
   EXPECT_EQ(DecodeWav(patrol.Wav, "Patrol").Samples, b.Samples);
   EXPECT_THROW(ReadSoundArchiveEntry(folder / "m.dxw", "Nothing"), EArchiveError);
-  // Read for its names, every wave still checked.
-  std::vector<TArchiveSound> names = ReadSoundArchive(folder / "m.dxw", false);
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[1].Name, "Patrol");
-  EXPECT_TRUE(names[0].Wav.empty() && names[1].Wav.empty());
 }

@@ -418,7 +418,7 @@ TSoundSamples DecodeWav(const std::vector<uint8_t>& v, const std::string& what) 
 
 namespace {
 // Every sound of the archive, or only the one named `only`.
-std::vector<TArchiveSound> ReadSounds(const std::string& path, const std::string* only, bool keepWaves) {
+std::vector<TArchiveSound> ReadSounds(const std::string& path, const std::string* only) {
   return WithinMemory(path, [&] {
     TZipReader zip(path);
     auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 3);
@@ -432,7 +432,6 @@ std::vector<TArchiveSound> ReadSounds(const std::string& path, const std::string
       s.Looped = ParseInt(row[2], what, 0, 1) != 0;
       s.Wav = zip.Read(row[1], &budget);
       DecodeWav(s.Wav, what);  // checked here so a bad entry is named at load
-      if (!keepWaves) std::vector<uint8_t>().swap(s.Wav);
       sounds.push_back(std::move(s));
       if (only) break;
     }
@@ -441,12 +440,10 @@ std::vector<TArchiveSound> ReadSounds(const std::string& path, const std::string
 }
 }  // namespace
 
-std::vector<TArchiveSound> ReadSoundArchive(const std::string& path, bool keepWaves) {
-  return ReadSounds(path, nullptr, keepWaves);
-}
+std::vector<TArchiveSound> ReadSoundArchive(const std::string& path) { return ReadSounds(path, nullptr); }
 
 TArchiveSound ReadSoundArchiveEntry(const std::string& path, const std::string& name) {
-  std::vector<TArchiveSound> found = ReadSounds(path, &name, true);
+  std::vector<TArchiveSound> found = ReadSounds(path, &name);
   if (found.empty()) Fail(path, "no sound " + name);
   return std::move(found.front());
 }

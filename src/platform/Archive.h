@@ -71,8 +71,7 @@ struct TArchiveSound {
 TImageArchive ReadImageArchive(const std::string& path, TLargePictures large = TLargePictures::Whole);
 void WriteImageArchive(const std::string& path, const TImageArchive& archive);
 
-// Without keepWaves every wave is still read and checked, then let go (Wav left empty).
-std::vector<TArchiveSound> ReadSoundArchive(const std::string& path, bool keepWaves = true);
+std::vector<TArchiveSound> ReadSoundArchive(const std::string& path);
 // The one sound of that name (regardless of case), read and checked as ReadSoundArchive does.
 TArchiveSound ReadSoundArchiveEntry(const std::string& path, const std::string& name);
 void WriteSoundArchive(const std::string& path, const std::vector<TSoundSamples>& sounds);

@@ -206,7 +206,7 @@ TWaveCollectionItem& TDXWaveList::Find(const std::string& name) {
 }
 
 void TDXWaveList::LoadFromFile(const std::string& path, TWaveKeeping keeping) {
-  std::vector<TArchiveSound> sounds = ReadSoundArchive(path, keeping == TWaveKeeping::Effects);
+  std::vector<TArchiveSound> sounds = ReadSoundArchive(path);
   std::vector<std::unique_ptr<TWaveCollectionItem>> loaded;
   for (auto& s : sounds) {
     if (keeping == TWaveKeeping::Music)
