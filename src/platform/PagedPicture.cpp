@@ -1,5 +1,6 @@
 #include "platform/PagedPicture.h"
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -24,14 +26,28 @@ namespace {
 
 uint32_t Big32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
 
+// The IDAT chunks' data where it lies in the PNG, handed to the inflater a chunk at a time.
+struct TChunks {
+  std::vector<std::pair<const uint8_t*, uInt>> Data;
+  size_t Next = 0;
+  bool Feed(z_stream& stream) {
+    if (Next == Data.size()) return false;
+    stream.next_in = const_cast<uint8_t*>(Data[Next].first);
+    stream.avail_in = Data[Next].second;
+    ++Next;
+    return true;
+  }
+};
+
 // Inflates one filtered row (its filter byte first); false when the data ends or is bad.
-bool InflateRow(z_stream& stream, uint8_t* row, size_t bytes) {
+bool InflateRow(z_stream& stream, TChunks& chunks, uint8_t* row, size_t bytes) {
   stream.next_out = row;
   stream.avail_out = static_cast<uInt>(bytes);
   while (stream.avail_out > 0) {
+    if (stream.avail_in == 0 && !chunks.Feed(stream)) return false;
     int rc = inflate(&stream, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) return stream.avail_out == 0;
-    if (rc != Z_OK) return false;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
   }
   return true;
 }
@@ -85,9 +101,17 @@ std::vector<uint8_t> Deflate(const uint8_t* data, size_t bytes) {
 class TPackingLine {
 public:
   using TPack = std::function<void(int32_t strip, const std::vector<uint8_t>& rows)>;
+  // Under a tight address-space limit fewer packers (or none) may start: the
+  // strips are then packed as they are handed over.
   TPackingLine(size_t workers, TPack pack) : pack_(std::move(pack)) {
-    for (size_t i = 0; i < workers + 2; ++i) free_.emplace_back();
-    for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    for (size_t i = 0; i < workers; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    for (size_t i = 0; i < threads_.size() + 1; ++i) free_.emplace_back();
   }
   ~TPackingLine() {
     try {
@@ -104,6 +128,12 @@ public:
     return b;
   }
   void Hand(int32_t strip, std::vector<uint8_t> rows) {
+    if (threads_.empty()) {
+      pack_(strip, rows);
+      std::lock_guard<std::mutex> lock(mutex_);
+      free_.push_back(std::move(rows));
+      return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.emplace_back(strip, std::move(rows));
     changed_.notify_all();
@@ -160,7 +190,7 @@ std::unique_ptr<TPagedPicture> TPagedPicture::FromPng(const std::vector<uint8_t>
   if (png.size() < 8 || std::memcmp(png.data(), signature, 8) != 0) return nullptr;
   std::unique_ptr<TPagedPicture> pic(new TPagedPicture);
   bool header = false, palette = false;
-  std::vector<uint8_t> packed;  // the IDAT chunks' data, joined
+  TChunks chunks;
   for (size_t at = 8; at + 12 <= png.size();) {
     uint32_t length = Big32(&png[at]);
     if (length > png.size() - at - 12) Broken(what, "a chunk runs past the end");
@@ -177,7 +207,7 @@ std::unique_ptr<TPagedPicture> TPagedPicture::FromPng(const std::vector<uint8_t>
         pic->palette_[i] = {data[3 * i], data[3 * i + 1], data[3 * i + 2], 0};
       palette = true;
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      packed.insert(packed.end(), data, data + length);
+      if (length > 0) chunks.Data.emplace_back(data, length);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       break;
     }
@@ -192,12 +222,13 @@ std::unique_ptr<TPagedPicture> TPagedPicture::FromPng(const std::vector<uint8_t>
   pic->kept_.reserve(KeptBlocks);
 
   // Inflated raw, past the zlib header: the archive's checksum covers the data.
-  if (packed.size() < 2 || (packed[0] & 15) != 8 || (packed[0] * 256 + packed[1]) % 31 != 0 || (packed[1] & 32))
-    Broken(what, "bad compressed data");
+  if (chunks.Data.empty() || chunks.Data[0].second < 2) Broken(what, "bad compressed data");
+  const uint8_t* head = chunks.Data[0].first;
+  if ((head[0] & 15) != 8 || (head[0] * 256 + head[1]) % 31 != 0 || (head[1] & 32)) Broken(what, "bad compressed data");
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK) Broken(what, "out of memory");
-  stream.next_in = packed.data() + 2;
-  stream.avail_in = static_cast<uInt>(packed.size() - 2);
+  chunks.Data[0].first += 2;
+  chunks.Data[0].second -= 2;
 
   const size_t w = static_cast<size_t>(pic->width_);
   TPagedPicture& p = *pic;
@@ -212,8 +243,12 @@ std::unique_ptr<TPagedPicture> TPagedPicture::FromPng(const std::vector<uint8_t>
       p.packed_[static_cast<size_t>(strip) * p.columns_ + c] = Deflate(block.data(), block.size());
     }
   };
+  // Each packer's stack and heap reserve some 70 MB of addresses: under a limit on
+  // the address space the packing stays on this thread.
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  TPackingLine line(std::min<size_t>(cores > 1 ? cores - 1 : 1, 8), pack);
+  rlimit space{};
+  const bool limited = ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+  TPackingLine line(limited ? 0 : std::min<size_t>(cores > 1 ? cores - 1 : 1, 8), pack);
   std::vector<uint8_t> filtered(w + 1), above(w, 0);
   bool ok = true;
   for (int32_t strip = 0; ok && strip < pic->StripCount(); ++strip) {
@@ -222,7 +257,7 @@ std::unique_ptr<TPagedPicture> TPagedPicture::FromPng(const std::vector<uint8_t>
     buffer.resize(w * static_cast<size_t>(rows));
     for (int32_t r = 0; ok && r < rows; ++r) {
       uint8_t* row = buffer.data() + w * static_cast<size_t>(r);
-      ok = InflateRow(stream, filtered.data(), filtered.size()) &&
+      ok = InflateRow(stream, chunks, filtered.data(), filtered.size()) &&
            Unfilter(filtered[0], filtered.data() + 1, above.data(), row, pic->width_);
       if (ok) std::memcpy(above.data(), row, w);
     }
