@@ -279,7 +279,7 @@ void TStartForm::CDBtnClick() {
   if (game_->DXWaveMusicList.Count() == 0) return;
   TWaveCollectionItem& music = game_->DXWaveMusicList[0];
   if (!game_->DXSound.Initialized()) game_->DXSound.Initialize();
-  if (music.PlayingChannels().empty()) {
+  if (!music.Playing()) {
     music.Looped = true;
     music.Play();
   } else {

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -267,7 +268,35 @@ auto WithinMemory(const std::string& path, TRead read) {
 }
 }  // namespace
 
-TImageArchive ReadImageArchive(const std::string& path) {
+namespace {
+uint32_t Big32(const std::vector<uint8_t>& v, size_t at) {
+  return (uint32_t{v[at]} << 24) | (uint32_t{v[at + 1]} << 16) | (uint32_t{v[at + 2]} << 8) | v[at + 3];
+}
+
+// Width times height as the PNG's header gives them, or 0.
+uint64_t PngPixels(const std::vector<uint8_t>& png) {
+  if (png.size() < 24 || std::memcmp(&png[12], "IHDR", 4) != 0) return 0;
+  return uint64_t{Big32(png, 16)} * Big32(png, 20);
+}
+
+// A paged picture under the same checks and budget as an unpacked one; nullptr
+// for a kind of PNG only the library reads.
+std::shared_ptr<const TPagedPicture> ReadPagedPng(const std::vector<uint8_t>& png, const std::string& what,
+                                                  int32_t patternWidth, TIndexedPicture& shape, uint64_t& budget) {
+  uint64_t w = Big32(png, 16), h = Big32(png, 20);
+  if (w > 16384 || h > 16384) Fail(what, "bad picture size");
+  if (w * h > budget) Fail(what, "the archive unpacks to more than the game allows");
+  std::unique_ptr<TPagedPicture> paged = TPagedPicture::FromPng(png, what, patternWidth);
+  if (!paged) return nullptr;
+  budget -= w * h;
+  shape.Width = paged->Width();
+  shape.Height = paged->Height();
+  shape.Palette = paged->Palette();
+  return paged;
+}
+}  // namespace
+
+TImageArchive ReadImageArchive(const std::string& path, TLargePictures large) {
   return WithinMemory(path, [&] {
     TZipReader zip(path);
     auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 5);
@@ -281,7 +310,16 @@ TImageArchive ReadImageArchive(const std::string& path) {
       img.PatternWidth = ParseInt(row[2], what, 0, 16384);
       img.PatternHeight = ParseInt(row[3], what, 0, 16384);
       img.TransparentIndex = ParseInt(row[4], what, -1, 255);
-      img.Picture = DecodeIndexedPng(zip.Read(row[1], &packed), what, &pixels);
+      std::vector<uint8_t> png = zip.Read(row[1], &packed);
+      if (large == TLargePictures::Paged && PngPixels(png) >= PagedPictureMinPixels)
+        img.Paged = ReadPagedPng(png, what, img.PatternWidth, img.Picture, pixels);
+      if (!img.Paged) {
+        img.Picture = DecodeIndexedPng(png, what, &pixels);
+        if (large == TLargePictures::Paged) {
+          std::vector<uint8_t>().swap(img.Picture.Pixels);
+          img.Png = std::make_shared<const std::vector<uint8_t>>(std::move(png));
+        }
+      }
       // A pattern size of 0 is the whole picture; one larger than it gives no pattern.
       uint64_t across = img.Picture.Width / (img.PatternWidth > 0 ? img.PatternWidth : img.Picture.Width);
       uint64_t down = img.Picture.Height / (img.PatternHeight > 0 ? img.PatternHeight : img.Picture.Height);
@@ -378,13 +416,16 @@ TSoundSamples DecodeWav(const std::vector<uint8_t>& v, const std::string& what) 
   Fail(what, "no sound data");
 }
 
-std::vector<TArchiveSound> ReadSoundArchive(const std::string& path) {
+namespace {
+// Every sound of the archive, or only the one named `only`.
+std::vector<TArchiveSound> ReadSounds(const std::string& path, const std::string* only) {
   return WithinMemory(path, [&] {
     TZipReader zip(path);
     auto rows = ParseManifest(zip.Read("manifest.txt"), path + ": manifest.txt", 3);
     std::vector<TArchiveSound> sounds;
     uint64_t budget = kSoundBytesBudget;
     for (auto& row : rows) {
+      if (only && strcasecmp(row[0].c_str(), only->c_str()) != 0) continue;
       std::string what = path + ": entry " + row[1] + " (" + row[0] + ")";
       TArchiveSound s;
       s.Name = row[0];
@@ -392,9 +433,19 @@ std::vector<TArchiveSound> ReadSoundArchive(const std::string& path) {
       s.Wav = zip.Read(row[1], &budget);
       DecodeWav(s.Wav, what);  // checked here so a bad entry is named at load
       sounds.push_back(std::move(s));
+      if (only) break;
     }
     return sounds;
   });
+}
+}  // namespace
+
+std::vector<TArchiveSound> ReadSoundArchive(const std::string& path) { return ReadSounds(path, nullptr); }
+
+TArchiveSound ReadSoundArchiveEntry(const std::string& path, const std::string& name) {
+  std::vector<TArchiveSound> found = ReadSounds(path, &name);
+  if (found.empty()) Fail(path, "no sound " + name);
+  return std::move(found.front());
 }
 
 void WriteSoundArchive(const std::string& path, const std::vector<TSoundSamples>& sounds) {

@@ -4,11 +4,13 @@
 //                  and one 8-bit indexed PNG per image, all with the same palette;
 //   sound archive: NAME<TAB>FILE<TAB>LOOPED and 16-bit PCM WAV files.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/PagedPicture.h"
 
 namespace sc {
 
@@ -34,8 +36,16 @@ struct TArchiveImage {
   std::string Name;
   int32_t PatternWidth = 0, PatternHeight = 0;  // 0 = the whole picture
   int32_t TransparentIndex = -1;                // -1 = opaque
-  TIndexedPicture Picture;
+  TIndexedPicture Picture;  // size and palette only when the picture is paged or packed
+  std::shared_ptr<const TPagedPicture> Paged;
+  std::shared_ptr<const std::vector<uint8_t>> Png;  // packed: the checked PNG itself
 };
+
+// Whole: every picture unpacked. Paged: a picture of PagedPictureMinPixels or
+// more (the terrain tile set) is kept packed and unpacked a block at a time, and
+// every other one is checked and kept as its PNG, to be unpacked when first used.
+enum class TLargePictures { Whole, Paged };
+inline constexpr uint64_t PagedPictureMinPixels = uint64_t{32} << 20;
 
 struct TImageArchive {
   TPalette Palette{};  // the archive's colour table
@@ -58,10 +68,12 @@ struct TArchiveSound {
 
 // Whole archives are read within budgets of decoded pixels, patterns and sound
 // bytes (Archive.cpp); an archive beyond them is refused as malformed.
-TImageArchive ReadImageArchive(const std::string& path);
+TImageArchive ReadImageArchive(const std::string& path, TLargePictures large = TLargePictures::Whole);
 void WriteImageArchive(const std::string& path, const TImageArchive& archive);
 
 std::vector<TArchiveSound> ReadSoundArchive(const std::string& path);
+// The one sound of that name (regardless of case), read and checked as ReadSoundArchive does.
+TArchiveSound ReadSoundArchiveEntry(const std::string& path, const std::string& name);
 void WriteSoundArchive(const std::string& path, const std::vector<TSoundSamples>& sounds);
 
 std::vector<uint8_t> EncodeWav(const TSoundSamples& sound);

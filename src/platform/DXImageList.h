@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/Archive.h"
+#include "platform/PagedPicture.h"
 
 namespace sc {
 
@@ -34,9 +36,24 @@ public:
   TRect PatternRect(int32_t pattern) const;
 
   void SetPicture(int32_t width, int32_t height, std::vector<uint8_t> pixels, const TPalette& palette);
-  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  // A picture kept packed (the terrain tile set): its rows are unpacked as they are drawn.
+  void SetPicture(std::shared_ptr<const TPagedPicture> paged, const TPalette& palette);
+  // A picture kept as its checked PNG until it is first drawn or read: a mission
+  // shows only some of the game's aircraft and vehicles.
+  void SetPicture(int32_t width, int32_t height, std::shared_ptr<const std::vector<uint8_t>> png,
+                  const TPalette& palette);
+  bool Paged() const { return paged_ != nullptr; }
+  // Empty for a paged picture; PixelIndex reads either kind.
+  const std::vector<uint8_t>& Pixels() const {
+    Unpack();
+    return pixels_;
+  }
   const TPalette& Palette() const { return palette_; }
-  uint8_t PixelIndex(int32_t x, int32_t y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  uint8_t PixelIndex(int32_t x, int32_t y) const {
+    if (paged_) return paged_->PixelIndex(x, y);
+    Unpack();
+    return pixels_[static_cast<size_t>(y) * width_ + x];
+  }
   // Copies picture, transparency and palette of another item (not its name or pattern size).
   void AssignPicture(const TPictureCollectionItem& other);
 
@@ -45,8 +62,18 @@ public:
   void StretchDraw(TSurface& dest, const TRect& rect, int32_t pattern) const;
 
 private:
+  void SetPalette(const TPalette& palette);
+  void Unpack() const {
+    if (png_) UnpackPng();
+  }
+  void UnpackPng() const;
+  void DrawPaged(TSurface& dest, int32_t x, int32_t y, int32_t pattern, const TRect& r) const;
+  const uint16_t* ConvertedBlock(int32_t pattern, int32_t strip, const TRect& r) const;
+
   int32_t width_ = 0, height_ = 0, patternWidth_ = 0, patternHeight_ = 0;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::shared_ptr<const std::vector<uint8_t>> png_;  // until first unpacked
+  std::shared_ptr<const TPagedPicture> paged_;
   TPalette palette_{};
   std::vector<uint16_t> lut565_ = std::vector<uint16_t>(256, 0);
   // Opaque patterns through lut565_, each made the first time it is drawn at 16 bits.
@@ -55,6 +82,16 @@ private:
     std::vector<std::vector<uint16_t>> Patterns;
   };
   mutable TConverted converted_;
+  // A paged picture's opaque patterns at 16 bits, a strip's rows of a pattern at a
+  // time, the least recently drawn let go first: a screen meets at most a dozen.
+  struct TConvertedBlock {
+    int32_t Pattern = -1, Strip = -1;
+    uint64_t LastUse = 0;
+    std::vector<uint16_t> Rgb;
+  };
+  static constexpr size_t KeptBlocks = 24;
+  mutable std::vector<TConvertedBlock> blocks_;
+  mutable uint64_t blockUses_ = 0;
 };
 
 class TPictureCollection {
@@ -95,7 +132,7 @@ class TDXImageList {
 public:
   TPictureCollection Items;
   // Loads an image archive; on an error the list is left as it was.
-  void LoadFromFile(const std::string& path);
+  void LoadFromFile(const std::string& path, TLargePictures large = TLargePictures::Whole);
   // Pictures are kept in memory, so nothing is ever lost; kept for the order of start-up.
   void Restore() {}
 };

@@ -99,7 +99,19 @@ void TDXSound::Finalize() {
 TWaveCollectionItem::TWaveCollectionItem(TDXSound* sound, std::string name, std::vector<uint8_t> wav, bool looped)
     : Name(std::move(name)), Looped(looped), sound_(sound), wav_(std::move(wav)) {}
 
+TWaveCollectionItem::TWaveCollectionItem(TDXSound* sound, std::string name, std::string archivePath, bool looped)
+    : Name(std::move(name)), Looped(looped), sound_(sound), archivePath_(std::move(archivePath)) {}
+
+namespace {
+// The one piece of music the mixer streams, if any.
+TWaveCollectionItem* streaming = nullptr;
+}  // namespace
+
 TWaveCollectionItem::~TWaveCollectionItem() {
+  if (music_) {
+    Mix_FreeMusic(music_);  // halts it if it is playing
+    if (streaming == this) streaming = nullptr;
+  }
   if (chunk_) {
     if (sound_ && sound_->Initialized()) Stop();
     Mix_FreeChunk(chunk_);
@@ -125,8 +137,32 @@ std::vector<int32_t> TWaveCollectionItem::PlayingChannels() {
   return {voices_.begin(), voices_.end()};
 }
 
+void TWaveCollectionItem::PlayStreamed() {
+  if (!music_) {
+    // The archive was read whole at start-up; if it has gone bad since, the music stays silent.
+    try {
+      wav_ = ReadSoundArchiveEntry(archivePath_, Name).Wav;
+    } catch (const EArchiveError&) {
+      return;
+    }
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(wav_.data(), static_cast<int>(wav_.size())), 1);
+    if (!music_) return;
+  }
+  if (streaming && streaming != this) streaming->Stop();
+  if (Mix_PlayMusic(music_, Looped ? -1 : 0) == 0) streaming = this;
+}
+
+bool TWaveCollectionItem::Playing() {
+  if (!archivePath_.empty()) return sound_ && sound_->Initialized() && streaming == this && Mix_PlayingMusic();
+  return !PlayingChannels().empty();
+}
+
 void TWaveCollectionItem::Play() {
   if (!sound_ || !sound_->Initialized()) return;
+  if (!archivePath_.empty()) {
+    PlayStreamed();
+    return;
+  }
   Mix_Chunk* chunk = Chunk();
   if (!chunk) return;
   Prune();
@@ -143,6 +179,14 @@ void TWaveCollectionItem::Play() {
 }
 
 void TWaveCollectionItem::Stop() {
+  if (!archivePath_.empty()) {
+    if (!music_) return;
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    std::vector<uint8_t>().swap(wav_);
+    if (streaming == this) streaming = nullptr;
+    return;
+  }
   if (!sound_ || !sound_->Initialized() || !chunk_) return;
   Prune();
   for (int32_t ch : voices_) Mix_HaltChannel(ch);
@@ -161,10 +205,15 @@ TWaveCollectionItem& TDXWaveList::Find(const std::string& name) {
   throw EWaveNotFound("サウンド \"" + name + "\" が見つかりません");
 }
 
-void TDXWaveList::LoadFromFile(const std::string& path) {
+void TDXWaveList::LoadFromFile(const std::string& path, TWaveKeeping keeping) {
   std::vector<TArchiveSound> sounds = ReadSoundArchive(path);
   std::vector<std::unique_ptr<TWaveCollectionItem>> loaded;
-  for (auto& s : sounds) loaded.push_back(std::make_unique<TWaveCollectionItem>(sound_, s.Name, std::move(s.Wav), s.Looped));
+  for (auto& s : sounds) {
+    if (keeping == TWaveKeeping::Music)
+      loaded.push_back(std::make_unique<TWaveCollectionItem>(sound_, s.Name, path, s.Looped));
+    else
+      loaded.push_back(std::make_unique<TWaveCollectionItem>(sound_, s.Name, std::move(s.Wav), s.Looped));
+  }
   items_ = std::move(loaded);
 }
 

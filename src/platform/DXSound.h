@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace sc {
 
@@ -33,9 +34,17 @@ private:
   bool tried_ = false;
 };
 
+// How a wave list keeps its sounds. Effects: each decoded for the device the
+// first time it plays, and kept so. Music: streamed, one piece at a time, its
+// wave read again from the archive when it starts and let go when it stops
+// (a piece decoded for the device would take four times its file).
+enum class TWaveKeeping { Effects, Music };
+
 class TWaveCollectionItem {
 public:
   TWaveCollectionItem(TDXSound* sound, std::string name, std::vector<uint8_t> wav, bool looped);
+  // A piece of music streamed from the wave of `name` in the sound archive at archivePath.
+  TWaveCollectionItem(TDXSound* sound, std::string name, std::string archivePath, bool looped);
   ~TWaveCollectionItem();
   TWaveCollectionItem(const TWaveCollectionItem&) = delete;
   TWaveCollectionItem& operator=(const TWaveCollectionItem&) = delete;
@@ -47,16 +56,20 @@ public:
   // Starts a voice without waiting; restarts the oldest when all are busy.
   void Play();
   void Stop();
-  // Mixer channels sounding this item, oldest first.
+  bool Playing();
+  // Mixer channels sounding this item, oldest first (none for streamed music).
   std::vector<int32_t> PlayingChannels();
 
 private:
   Mix_Chunk* Chunk();
   void Prune();
+  void PlayStreamed();
 
   TDXSound* sound_;
   std::vector<uint8_t> wav_;
   Mix_Chunk* chunk_ = nullptr;
+  std::string archivePath_;  // set for streamed music
+  _Mix_Music* music_ = nullptr;
   std::deque<int32_t> voices_;  // oldest first
 };
 
@@ -70,7 +83,7 @@ public:
   // Raises EWaveNotFound naming the sound when it is missing; names match regardless of case.
   TWaveCollectionItem& Find(const std::string& name);
   // Loads a sound archive; on an error the list is left as it was.
-  void LoadFromFile(const std::string& path);
+  void LoadFromFile(const std::string& path, TWaveKeeping keeping = TWaveKeeping::Effects);
   void Clear() { items_.clear(); }
 
 private:

@@ -15,6 +15,7 @@ std::unique_ptr<TMainForm> MakeHeadlessGame(const THeadlessStart& start) {
   auto form = std::make_unique<TMainForm>(false);
   form->Choices.Difficulty = start.Difficulty;
   form->Choices.UseFullScreen = false;
+  form->PictureKeeping = start.Pictures;
   form->FormCreate();
   // As the launcher's start does.
   form->DXDraw.Finalize();

@@ -16,6 +16,7 @@ inline constexpr int32_t HeadlessFrameMs = 16;
 struct THeadlessStart {
   int32_t Bits = 8;        // the display's depth: 8 (256 colours, the launcher's default) or 16
   uint8_t Difficulty = 0;  // 0 easy, 1 standard, 2 real
+  TLargePictures Pictures = TLargePictures::Paged;  // as the game keeps them
 };
 
 // The game window as the program makes it and the launcher's start leaves it:

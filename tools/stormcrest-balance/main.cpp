@@ -298,7 +298,7 @@ balance::TFlyer StartGame(const TOptions& o, const std::vector<uint8_t>& lists, 
   });
   // Both seeding points, start-up and take-off, draw the flight's seed.
   SetFixedSeed(seed);
-  std::shared_ptr<TMainForm> form = StartHeadlessGame({8, 0});
+  std::shared_ptr<TMainForm> form = StartHeadlessGame({8, 0, TLargePictures::Whole});
   // What start-up could not load, said once for all the seed's flights.
   if (std::string lines = errors.NewLines(); !lines.empty())
     std::fprintf(stderr, "stormcrest-balance: ゲームのエラー（起動、種 %u）:\n%s", seed,

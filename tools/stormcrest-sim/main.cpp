@@ -137,7 +137,7 @@ int Simulate(const TSimOptions& options) {
   SetFixedSeed(options.Seed);
 
   // At the launcher's own default of 256 colours.
-  auto form = StartHeadlessGame({8, options.Difficulty});
+  auto form = StartHeadlessGame({8, options.Difficulty, TLargePictures::Whole});
   if (std::string lines = errors.NewLines(); !lines.empty())
     return Fail("ゲームを始められません:\n" + (folder ? folder->InRealTerms(lines) : lines));
 
@@ -244,7 +244,7 @@ int Replay(const TSimOptions& options) {
 
   const TRecording& recording = playback->Recording();
   PrepareStart(recording);
-  auto form = StartHeadlessGame({8, recording.Difficulty});
+  auto form = StartHeadlessGame({8, recording.Difficulty, TLargePictures::Whole});
   if (std::string lines = errors.NewLines(); !lines.empty())
     return Fail("ゲームを始められません:\n" + folder->InRealTerms(lines));
   PrepareTakeOff(*form, *playback, mission);
