@@ -21,23 +21,6 @@ const char* const kTitle = "Stormcrest";
 // Real-time ticks come no sooner than this after the previous one, so that
 // whole-pixel motion steps never round to nothing on a fast machine.
 constexpr int32_t kFrameGapMs = 16;
-<<<<<<< HEAD
-=======
-// Without its pictures the game has nothing to show: the fault names the file
-// for the player, and the error goes on to the log.
-void LoadPictureArchive(TDXImageList& list, const std::string& name, TLargePictures keeping, std::string& fault) {
-  std::string path = DataFolder() + name;
-  try {
-    list.LoadFromFile(path, keeping);
-    if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
-  } catch (const std::exception& e) {
-    fault = path + (FileExists(path) ? " が壊れているか、このゲームの画像ファイルではありません。" : " がありません。") +
-            "ゲームを始められません。ゲームを入れ直してください。\n（" + e.what() + "）";
-    throw;
-  }
-}
-
->>>>>>> memory
 }  // namespace
 
 TMainForm::TMainForm(bool withWindow)
@@ -94,14 +77,14 @@ void TMainForm::FormCreate(TDataReading reading) {
     MouseY = 0;
     PauseFrames = 0;
 
-    TStartUpFiles files{DataFolder() + "img.dat", DataFolder() + "mapimg.dat", DataFolder() + "ExpMusic.dxw"};
+    TStartUpFiles files{DataFolder() + "img.dat", DataFolder() + "mapimg.dat", DataFolder() + "ExpMusic.dxw",
+                        PictureKeeping};
     if (!FileExists(files.Music)) files.Music = DataFolder() + "DefMusic.dxw";
     if (!FileExists(files.Pictures) || !FileExists(files.MenuMaps)) reading = TDataReading::AtOnce;
     // In the background the reading begins before the display, which takes a while on a desktop.
     if (reading == TDataReading::InBackground)
       reading_ = std::make_unique<TStartUpReading>(reading, files, &DXSound, OnReadingBegins);
 
-<<<<<<< HEAD
     try {
       DXDraw.Finalize();
       DXDraw.DisplayWidth = 640;
@@ -112,10 +95,6 @@ void TMainForm::FormCreate(TDataReading reading) {
       reading_.reset();  // the rest of the start-up is skipped, the reading too
       throw;
     }
-=======
-    LoadPictureArchive(ImageList, "img.dat", PictureKeeping, StartUpFault);
-    LoadPictureArchive(DXMenuMapImageList, "mapimg.dat", PictureKeeping, StartUpFault);
->>>>>>> memory
 
     if (reading == TDataReading::AtOnce)
       reading_ = std::make_unique<TStartUpReading>(reading, std::move(files), &DXSound, OnReadingBegins);
@@ -136,7 +115,6 @@ void TMainForm::AwaitData() {
       DXMenuMapImageList = std::move(read->MenuMaps);
       CutDebrisPictures(ImageList.Items);
 
-<<<<<<< HEAD
       DXMenuMapImageList.Restore();
       DXMenuMapImageList.Items.MakeColorTable();
       ImageList.Restore();
@@ -148,13 +126,6 @@ void TMainForm::AwaitData() {
     if (read->EffectsMade) DXWaveList = std::move(read->Effects);
     if (read->MusicRead) DXWaveMusicList = std::move(read->Music);
     if (read->Error) std::rethrow_exception(read->Error);
-=======
-    LoadSoundEffects(DXWaveList);
-    std::string music = DataFolder() + "ExpMusic.dxw";
-    if (!FileExists(music)) music = DataFolder() + "DefMusic.dxw";
-    DXWaveMusicList.LoadFromFile(music, TWaveKeeping::Music);
-    for (int32_t i = 0; i < DXWaveMusicList.Count(); ++i) DXWaveMusicList[i].Looped = true;
->>>>>>> memory
   });
 }
 

@@ -91,7 +91,6 @@ public:
   std::unique_ptr<TSurface> MapSurface;
 
   // Start-up, in its fixed order; an error skips the rest (and is logged).
-<<<<<<< HEAD
   // The archives are read, then taken in by AwaitData. AtOnce reads them
   // before it returns; InBackground begins the reading on a thread of its own
   // and returns, unless a picture archive is missing: that is known without
@@ -106,17 +105,12 @@ public:
   void AwaitData();
   // Runs on the reading thread before it reads anything; tests hold the reading back with it.
   std::function<void()> OnReadingBegins;
-  // Set when the pictures cannot be loaded: what to tell the player before
-  // the program ends. Empty when the game can start.
-=======
-  void FormCreate();
-  // How FormCreate keeps the pictures: packed until drawn (the game's way, some
+  // How the pictures are kept: packed until drawn (the game's way, some
   // 150 MB less), or whole (a batch of simulator flights, a second of start-up
   // and the unpacking in flight less each).
   TLargePictures PictureKeeping = TLargePictures::Paged;
-  // Set by FormCreate when the pictures cannot be loaded: what to tell the
-  // player before the program ends. Empty when the game can start.
->>>>>>> memory
+  // Set when the pictures cannot be loaded: what to tell the player before
+  // the program ends. Empty when the game can start.
   std::string StartUpFault;
   void FormClose();
   void DXDrawInitialize();

@@ -11,9 +11,9 @@ namespace sc {
 namespace {
 // Without its pictures the game has nothing to show: the fault names the file
 // for the player, and the error goes on to the log.
-void LoadPictureArchive(TDXImageList& list, const std::string& path, std::string& fault) {
+void LoadPictureArchive(TDXImageList& list, const std::string& path, TLargePictures keeping, std::string& fault) {
   try {
-    list.LoadFromFile(path);
+    list.LoadFromFile(path, keeping);
     if (list.Items.Count() == 0) throw std::runtime_error(path + ": 画像がひとつもありません");
   } catch (const std::exception& e) {
     fault = path + (FileExists(path) ? " が壊れているか、このゲームの画像ファイルではありません。" : " がありません。") +
@@ -47,15 +47,15 @@ void TStartUpReading::Wait() {
 void TStartUpReading::Read(const TStartUpFiles& files, const std::function<void()>& first) {
   try {
     if (first) first();
-    LoadPictureArchive(Pictures, files.Pictures, Fault);
+    LoadPictureArchive(Pictures, files.Pictures, files.Keeping, Fault);
     PicturesRead = true;
-    LoadPictureArchive(MenuMaps, files.MenuMaps, Fault);
+    LoadPictureArchive(MenuMaps, files.MenuMaps, files.Keeping, Fault);
     MenuMapsRead = true;
     LoadSoundEffects(Effects);
     EffectsMade = true;
     // The music last, after the pictures: under a tight memory limit it is the
     // music that runs short, and the game goes on silent.
-    Music.LoadFromFile(files.Music);
+    Music.LoadFromFile(files.Music, TWaveKeeping::Music);
     for (int32_t i = 0; i < Music.Count(); ++i) Music[i].Looped = true;
     MusicRead = true;
   } catch (...) {

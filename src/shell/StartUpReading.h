@@ -20,6 +20,7 @@ enum class TDataReading : uint8_t { AtOnce, InBackground };
 
 struct TStartUpFiles {
   std::string Pictures, MenuMaps, Music;
+  TLargePictures Keeping = TLargePictures::Paged;  // how the large pictures are kept
 };
 
 class TStartUpReading {
