@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
 set -euo pipefail
 game_dir=$1
-work=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cp -r "$game_dir" "$work/game"
-rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG" "$work/game/scores.log"
-printf '[SYSTEM]\nFIRST=0\nEIGHTBIT=1\nFULLSCR=0\n[GAME]\nDIFFICULTY=0\n' > "$work/game/Skylance.ini"
-export SDL_AUDIODRIVER=dummy
 source "$(dirname "$0")/common.sh"
+copy_game "$game_dir"
+returning_player
 
 # The last picture before the manifest spoilt in place: every picture before it reads.
 archive="$work/game/img.dat"

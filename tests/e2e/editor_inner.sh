@@ -2,16 +2,10 @@
 set -euo pipefail
 game_dir=$1
 shots=$2
-work=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cp -r "$game_dir" "$work/game"
+source "$(dirname "$0")/common.sh"
+copy_game "$game_dir"
 cp "$work/game/3.msr" "$work/edit.msr"
 cp "$work/edit.msr" "$work/original.msr"
-export SDL_AUDIODRIVER=dummy
-
-source "$(dirname "$0")/common.sh"
 # A unit's X and Y in a mission file: slot N starts at 12604 + 1512 N, X at +16.
 unit_xy() { od -An -t d4 -j $((12604 + 1512 * $2 + 16)) -N 8 "$1" | tr -s ' ' | sed 's/^ //'; }
 

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
 set -euo pipefail
 game_dir=$1
-work=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cp -r "$game_dir" "$work/game"
-rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG"
-export SDL_AUDIODRIVER=dummy
 source "$(dirname "$0")/common.sh"
+copy_game "$game_dir"
 
 # No goal unit: the mission is won at once, so the flight ends by itself.
 printf '[GENERAL]\nMAPNAME=fly\nSTART_X=8000\nSTART_Y=8000\n[UNIT0]\nKIND=P40\nSTART_X=20000\nSTART_Y=20000\n' > "$work/won.msr"

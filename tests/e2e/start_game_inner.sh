@@ -2,17 +2,9 @@
 set -euo pipefail
 game_dir=$1
 shots=$2
-work=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-cp -r "$game_dir" "$work/game"
-rm -f "$work/game/Skylance.ini" "$work/game/ERRORS.LOG" "$work/game/scores.log"
-# A returning player who chose the window: no first-run hint.
-printf '[SYSTEM]\nFIRST=0\nEIGHTBIT=1\nFULLSCR=0\n[GAME]\nDIFFICULTY=0\n' > "$work/game/Skylance.ini"
-export SDL_AUDIODRIVER=dummy
-
 source "$(dirname "$0")/common.sh"
+copy_game "$game_dir"
+returning_player
 # Mean brightness 0..1 of a screenshot of one window.
 brightness() { import -window "$1" "$2" && convert "$2" -colorspace Gray -format '%[fx:mean]' info:; }
 
