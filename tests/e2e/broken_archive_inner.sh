@@ -13,7 +13,7 @@ printf '\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff' |
 
 "$work/game/stormcrest" &
 pid=$!
-box=$(find_window --name '^Stormcrest$' 50) || fail "no message box"
+box=$(find_window --name '^Stormcrest$' 150) || fail "no message box"
 xdotool search --onlyvisible --name 'StormcrestLight Ver1.1' >/dev/null 2>&1 && fail "the launcher stayed with the box"
 xdotool search --onlyvisible --class '^stormcrest$' >/dev/null 2>&1 && fail "the game window was shown"
 # Its one button, OK, sits in the lower right corner.

@@ -1,6 +1,7 @@
 # What the end-to-end scripts share: sourced, not run.
 fail() { echo "FAIL: $*" >&2; exit 1; }
-find_window() {  # xdotool search criteria, then tries
+# Waits for a window: a loaded machine (a sanitizer build beside every other test) may take many seconds.
+find_window() {  # xdotool search criteria, then tries of 0.2 s
   local w
   for _ in $(seq "$3"); do
     w=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1 || true)

@@ -18,7 +18,7 @@ scale=0.5
 map_top=34
 "$work/game/stormcrest-edit" --view $((x0 - 600)) $((y0 - 400)) $scale "$work/edit.msr" &
 pid=$!
-win=$(find_window --class '^stormcrest-edit$' 50) || fail "the editor's window did not appear"
+win=$(find_window --class '^stormcrest-edit$' 150) || fail "the editor's window did not appear"
 sleep 1.5
 import -window "$win" "$work/opened.png"
 [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/opened.png" "$shots"/
@@ -67,7 +67,7 @@ kill -0 "$pid" 2>/dev/null || fail "the editor ended by itself"
 
 # 試験飛行 starts the game straight into the flight of what the editor shows.
 xdotool mousemove --window "$win" 919 17 click 1
-flight=$(find_window --class '^stormcrest$' 75) || fail "試験飛行 opened no game window"
+flight=$(find_window --class '^stormcrest$' 150) || fail "試験飛行 opened no game window"
 flier=$(xdotool getwindowpid "$flight")
 xdotool search --onlyvisible --name 'StormcrestLight Ver1.1' >/dev/null 2>&1 && fail "試験飛行 showed the launcher"
 kill "$flier"

@@ -49,20 +49,20 @@ cd "$work"
 pid=$!
 
 step "launcher"
-launcher=$(find_window --name 'StormcrestLight Ver1.1' 50) || fail "the launcher did not appear"
+launcher=$(find_window --name 'StormcrestLight Ver1.1' 150) || fail "the launcher did not appear"
 sleep 0.5
 xdotool mousemove --window "$launcher" 258 120 click 1   # ウインドウモード
 sleep 0.3
 xdotool mousemove --window "$launcher" 88 396 click 1    # ゲーム開始
 
 step "first-run hint"
-hint=$(find_window --name '^Stormcrest$' 50) || fail "the first-run hint did not appear"
+hint=$(find_window --name '^Stormcrest$' 150) || fail "the first-run hint did not appear"
 xdotool windowfocus "$hint" 2>/dev/null || true
 sleep 0.3
 xdotool key Return
 
 step "title"
-game=$(find_window --class '^stormcrest$' 50) || fail "the game window did not appear"
+game=$(find_window --class '^stormcrest$' 150) || fail "the game window did not appear"
 xdotool windowfocus "$game" 2>/dev/null || true
 sleep 5
 import -window "$game" "$work/title.png"

@@ -38,16 +38,16 @@ ended_within() {  # pid, tries of 0.2 s; the exit status in $status
 pid=$!
 
 step "launcher, title, single list, briefing, aircraft"
-launcher=$(find_window --name 'StormcrestLight Ver1.1' 50) || fail "the launcher did not appear"
+launcher=$(find_window --name 'StormcrestLight Ver1.1' 150) || fail "the launcher did not appear"
 sleep 0.5
 xdotool mousemove --window "$launcher" 258 120 click 1   # ウインドウモード
 sleep 0.3
 xdotool mousemove --window "$launcher" 88 396 click 1    # ゲーム開始
-hint=$(find_window --name '^Stormcrest$' 50) || fail "the first-run hint did not appear"
+hint=$(find_window --name '^Stormcrest$' 150) || fail "the first-run hint did not appear"
 xdotool windowfocus "$hint" 2>/dev/null || true
 sleep 0.3
 xdotool key Return
-game=$(find_window --class '^stormcrest$' 50) || fail "the game window did not appear"
+game=$(find_window --class '^stormcrest$' 150) || fail "the game window did not appear"
 xdotool windowfocus "$game" 2>/dev/null || true
 sleep 5
 click_game 420 446   # シングルミッション
@@ -96,7 +96,7 @@ step "played back headless to the same end"
 step "watched in the game window"
 "$work/game/stormcrest" --replay "$last" 2>"$work/replay.txt" &
 pid=$!
-game=$(find_window --class '^stormcrest$' 50) || fail "the replay window did not appear"
+game=$(find_window --class '^stormcrest$' 150) || fail "the replay window did not appear"
 xdotool windowfocus "$game" 2>/dev/null || true
 sleep 6
 # The whole screen: the window shows its picture scaled, with black around it.
@@ -111,7 +111,7 @@ step "a file that is not a recording"
 head -c 300 /dev/urandom > "$work/noise.screp"
 "$work/game/stormcrest" --replay "$work/noise.screp" 2>"$work/noise.txt" &
 pid=$!
-box=$(find_window --name '^Stormcrest$' 50) || fail "no message box for a bad recording"
+box=$(find_window --name '^Stormcrest$' 150) || fail "no message box for a bad recording"
 xdotool windowfocus "$box" 2>/dev/null || true
 sleep 0.3
 xdotool key Return

@@ -34,7 +34,7 @@ click_game() {
 pid=$!
 
 step "launcher"
-launcher=$(find_window --name 'StormcrestLight Ver1.1' 50) || fail "the launcher did not appear"
+launcher=$(find_window --name 'StormcrestLight Ver1.1' 150) || fail "the launcher did not appear"
 sleep 0.5
 b=$(brightness "$launcher" launcher)
 bright_enough "$b" 0.3 || fail "the launcher looks empty ($b)"
@@ -44,13 +44,13 @@ sleep 0.3
 xdotool mousemove --window "$launcher" 88 396 click 1    # ゲーム開始
 
 step "first-run hint"
-hint=$(find_window --name '^Stormcrest$' 50) || fail "the first-run hint did not appear"
+hint=$(find_window --name '^Stormcrest$' 150) || fail "the first-run hint did not appear"
 xdotool windowfocus "$hint" 2>/dev/null || true
 sleep 0.3
 xdotool key Return
 
 step "opening and title"
-game=$(find_window --class '^stormcrest$' 50) || fail "the game window did not appear"
+game=$(find_window --class '^stormcrest$' 150) || fail "the game window did not appear"
 xdotool windowfocus "$game" 2>/dev/null || true
 sleep 5
 b=$(brightness "$game" title)

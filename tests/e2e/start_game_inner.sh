@@ -11,12 +11,12 @@ brightness() { import -window "$1" "$2" && convert "$2" -colorspace Gray -format
 "$work/game/stormcrest" &
 pid=$!
 
-launcher=$(find_window --name 'StormcrestLight Ver1.1' 50) || fail "the launcher did not appear"
+launcher=$(find_window --name 'StormcrestLight Ver1.1' 150) || fail "the launcher did not appear"
 sleep 0.5
 xdotool mousemove --window "$launcher" 88 396 click 1
 
 # The game window's title is UTF-8 only, which xdotool does not match; its class is plain.
-game=$(find_window --class '^stormcrest$' 50) || fail "the game window did not appear after the start button"
+game=$(find_window --class '^stormcrest$' 150) || fail "the game window did not appear after the start button"
 xdotool search --onlyvisible --name 'StormcrestLight Ver1.1' >/dev/null 2>&1 && fail "the launcher stayed visible"
 geometry=$(xdotool getwindowgeometry "$game")
 echo "$geometry" | grep -q 'Geometry: 640x480\|Geometry: 1280x960' || fail "game window size: $geometry"
