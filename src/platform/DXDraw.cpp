@@ -49,12 +49,10 @@ void TDXDraw::Finalize() {
 void TDXDraw::CreateRenderer() {
   if (!window_ || !window_->Handle()) return;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  renderer_ = SDL_CreateRenderer(window_->Handle(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  vsync_ = renderer_ != nullptr;
+  // The renderer SDL_RENDER_DRIVER names (software unless the player chose), in step with the screen if it can.
+  renderer_ = SDL_CreateRenderer(window_->Handle(), -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_->Handle(), -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   // Keeps 4:3: whole-number scale in a window, letterboxed when filling the screen.
   SDL_RenderSetLogicalSize(renderer_, DisplayWidth, DisplayHeight);
   SDL_RenderSetIntegerScale(renderer_, FullScreenOption ? SDL_FALSE : SDL_TRUE);

@@ -57,7 +57,6 @@ public:
   // A surface of the display's bit count and palette.
   std::unique_ptr<TSurface> CreateSurface(int32_t w, int32_t h) const;
 
-  bool VSync() const { return vsync_; }
 
 private:
   void Present();
@@ -74,7 +73,6 @@ private:
   SDL_Texture* texture_ = nullptr;
   std::vector<uint32_t> argb_;
   int64_t flips_ = 0;
-  bool vsync_ = false;
 };
 
 }  // namespace sc

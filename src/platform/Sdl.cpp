@@ -10,6 +10,12 @@ bool EnsureSdl(uint32_t subsystems) {
   if (SDL_WasInit(subsystems) == subsystems) return true;
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Every picture is drawn in software already; handing it to the window's own
+  // framebuffer spares the process an OpenGL driver (tens of MB, and Mesa's
+  // software one with LLVM is 64 MB and slower at this than a plain copy).
+  // SDL_RENDER_DRIVER in the environment still picks a GPU renderer.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   return SDL_InitSubSystem(subsystems) == 0;
 }
 
