@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/Numbers.h"
 
@@ -80,6 +81,8 @@ TCosSin CosSin(long double angle) {
 
 void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mode, int32_t spread,
                long double turnRate) {
+  if (mode == mmFixed && m.Mode == mmHoming && m.Aimed) m.Bearing = RelativeBearing(m);
+  m.Aimed = false;
   m.Speed = speed;
   m.Travelled = MotionHalted;
   m.PosX = static_cast<int32_t>(Round(x));
@@ -92,8 +95,10 @@ void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mod
 namespace {
 
 // The library's arctangent is the FPU's own instruction behind a call through
-// the symbol table; the homing steps take it every frame, so it is issued here.
+// the symbol table, so it is issued here. That of a zero is the zero itself,
+// sign and all: units driving along a row ask it every step.
 long double Arctangent(long double v) {
+  if (v == 0) return v;
 #if defined(__x86_64__) || defined(__i386__)
   long double r;
   asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(v) : "st(1)");
@@ -132,6 +137,7 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   // Owners pass their own record as both: copy only from another.
   if (&out != &src) out = src;
   PlaceLaunch(out, sx, sy, tx, ty);
+  out.Aimed = false;
   if (out.Mode != mmFixed) out.Bearing = DirectionOf(out.DeltaX, out.DeltaY);
   if (out.Spread > 0) {
     // Which way first, then how far; the scatter is not wrapped back into [0, 2*pi).
@@ -157,6 +163,83 @@ int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_
   return 0;
 }
 
+namespace {
+
+// The homing step's sums in double precision, trusted only where they cannot
+// come out otherwise than the extended ones (the x87 arctangent, the series
+// of CosSin) that the world's paths were first flown with, which decide the
+// rest. A heading below 8 differs from its double by at most 2^-51 and the
+// library's cosine and sine are within a unit in their last place (2^-52),
+// so a nose's cosine and sine lie within 2^-50 of the heading's; the
+// extended ones within 2^-61.
+struct TNose {
+  double Cos, Sin;
+};
+
+std::optional<TNose> NoseOf(long double heading) {
+  if (!(std::fabs(heading) < 8)) return std::nullopt;
+  const double h = static_cast<double>(heading);
+  return TNose{std::cos(h), std::sin(h)};
+}
+
+enum class TTurn { None, Clockwise, Anticlockwise };
+
+// The extended rule: turn unless the target lies exactly on the nose,
+// clockwise when it lies at most half a turn clockwise of it.
+TTurn TurnBy(long double relativeBearing) {
+  if (relativeBearing == 0) return TTurn::None;
+  return relativeBearing <= Pi ? TTurn::Clockwise : TTurn::Anticlockwise;
+}
+
+long double RelativeBearingOf(long double dx, long double dy, long double heading) {
+  long double b = DirectionOf(dx, dy) - heading;
+  if (b < 0) b += 2 * Pi;
+  return b;
+}
+
+// The side of the nose (heading, 0 <= heading < 2*pi) the target (dx, dy)
+// lies on is the sign of the cross product dy cos - dx sin = |d| sin(angle
+// from the nose). With the nose within 2^-50 and the products' roundings,
+// the double product lies within (|dx| + |dy|) 2^-49 of the true one; beyond
+// 2^-40 times that, the angle lies more than 2^-41 from the nose and from
+// dead astern, where the extended bearing (within some 2^-58 of the true
+// angle) is on the same side. Closer, the extended rule decides.
+TTurn TurnToward(long double dx, long double dy, long double heading, const std::optional<TNose>& nose) {
+  if (nose && heading >= 0 && heading < 2 * Pi) {
+    const double x = static_cast<double>(dx), y = static_cast<double>(dy);  // whole pixels, exact
+    const double cross = y * nose->Cos - x * nose->Sin;
+    const double slack = (std::fabs(x) + std::fabs(y)) * 0x1p-40;
+    if (cross > slack) return TTurn::Clockwise;
+    if (cross < -slack) return TTurn::Anticlockwise;
+  }
+  return TurnBy(RelativeBearingOf(dx, dy, heading));
+}
+
+// Round(c * moveCount * speed) for the extended cosine or sine c of the
+// heading, from its double twin (within 2^-49 of c): the double sum lies
+// within |moveCount * speed| 2^-48 of the extended one, so when it lies
+// farther than 2^-40 times that from a half, both round to the same whole
+// number. Closer, exact() gives c.
+template <class Exact>
+int64_t RoundedStride(const std::optional<TNose>& nose, double TNose::*part, int32_t moveCount, long double speed,
+                      Exact exact) {
+  if (nose) {
+    const double reach = moveCount * static_cast<double>(speed);
+    const double v = (*nose).*part * reach;
+    if (std::fabs(v) < 0x1p40) {
+      const int64_t whole = static_cast<int64_t>(v);  // toward zero
+      const double fraction = v - static_cast<double>(whole);  // exact
+      if (std::fabs(std::fabs(fraction) - 0.5) > (std::fabs(reach) + 1) * 0x1p-40)
+        return whole + (fraction > 0.5) - (fraction < -0.5);
+    }
+  }
+  return Round(exact() * moveCount * speed);
+}
+
+}  // namespace
+
+long double RelativeBearing(const TMotionRec& m) { return RelativeBearingOf(m.DeltaX, m.DeltaY, m.AimedFrom); }
+
 void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out) {
   // Owners pass their own record as both: copy only from another.
   if (&out != &src) out = src;
@@ -166,33 +249,34 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Round(moveCount * out.Speed));
 
   const bool straight = out.Mode == mmFixed || out.Mode == mmArrive || out.Mode == mmToward;
-  if (straight) {
-    out.Heading = out.Bearing;
-  } else if (out.Mode == mmHoming) {
-    out.DeltaX = static_cast<long double>(target.x) - out.PosX;
-    out.DeltaY = static_cast<long double>(target.y) - out.PosY;
-    out.Bearing = DirectionOf(out.DeltaX, out.DeltaY) - out.Heading;
-    if (out.Bearing < 0) out.Bearing += 2 * Pi;
-    // The whole turn rate every step, so a homing object weaves about its aim.
-    if (out.Bearing != 0) {
-      if (out.Bearing <= Pi)
-        out.Heading += out.TurnRate;
-      else
-        out.Heading += 2 * Pi - out.TurnRate;
-      if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
-    }
-  }
-
   int32_t nx = out.PosX;
   int32_t ny = out.PosY;
   if (straight) {
+    out.Heading = out.Bearing;
     // From the launch point each time, so rounding never accumulates.
     nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
     ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
   } else if (out.Mode == mmHoming) {
-    TCosSin cs = CosSin(out.Heading);
-    nx = static_cast<int32_t>(out.PosX + Round(cs.Cos * moveCount * out.Speed));
-    ny = static_cast<int32_t>(out.PosY + Round(cs.Sin * moveCount * out.Speed));
+    out.DeltaX = static_cast<long double>(target.x) - out.PosX;
+    out.DeltaY = static_cast<long double>(target.y) - out.PosY;
+    out.Aimed = true;
+    out.AimedFrom = out.Heading;
+    std::optional<TNose> nose = NoseOf(out.Heading);
+    // The whole turn rate every step, so a homing object weaves about its aim.
+    const TTurn turn = TurnToward(out.DeltaX, out.DeltaY, out.Heading, nose);
+    if (turn != TTurn::None) {
+      if (turn == TTurn::Clockwise)
+        out.Heading += out.TurnRate;
+      else
+        out.Heading += 2 * Pi - out.TurnRate;
+      if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
+      nose = NoseOf(out.Heading);
+    }
+    const long double heading = out.Heading;
+    nx = static_cast<int32_t>(
+        out.PosX + RoundedStride(nose, &TNose::Cos, moveCount, out.Speed, [heading] { return CosSin(heading).Cos; }));
+    ny = static_cast<int32_t>(
+        out.PosY + RoundedStride(nose, &TNose::Sin, moveCount, out.Speed, [heading] { return CosSin(heading).Sin; }));
   }
 
   out.HeadingDeg = out.Heading * 180 / Pi;
