@@ -168,18 +168,39 @@ namespace {
 // The homing step's sums in double precision, trusted only where they cannot
 // come out otherwise than the extended ones (the x87 arctangent, the series
 // of CosSin) that the world's paths were first flown with, which decide the
-// rest. A heading below 8 differs from its double by at most 2^-51 and the
-// library's cosine and sine are within a unit in their last place (2^-52),
-// so a nose's cosine and sine lie within 2^-50 of the heading's; the
-// extended ones within 2^-61.
+// rest.
 struct TNose {
   double Cos, Sin;
 };
 
-std::optional<TNose> NoseOf(long double heading) {
-  if (!(std::fabs(heading) < 8)) return std::nullopt;
-  const double h = static_cast<double>(heading);
-  return TNose{std::cos(h), std::sin(h)};
+// Cosine and sine of an angle below 8 in double precision, within 2^-48 of
+// the true ones: the angle rounded to double moves by at most 2^-51, taking
+// off the quarter turns (pi/2 in two parts, the first short enough for its
+// multiples to be exact) adds at most 2^-52.9, the series to the 15th and 16th
+// powers leave out less than 2^-54 for |r| <= 0.79 and their sums (in pairs,
+// so the terms do not wait on each other) round by at most 2^-51. The
+// extended ones are within 2^-61 of the true ones.
+std::optional<TNose> NoseOf(long double angle) {
+  if (!(std::fabs(angle) < 8)) return std::nullopt;
+  constexpr double HalfPi1 = 0x1.921fb544p0, HalfPi2 = 0x1.0b4611a626331p-34;
+  constexpr double S1 = -1.0 / 6, S2 = 1.0 / 120, S3 = -1.0 / 5040, S4 = 1.0 / 362880, S5 = -1.0 / 39916800,
+                   S6 = 1.0 / 6227020800, S7 = -1.0 / 1307674368000;
+  constexpr double C2 = 1.0 / 24, C3 = -1.0 / 720, C4 = 1.0 / 40320, C5 = -1.0 / 3628800, C6 = 1.0 / 479001600,
+                   C7 = -1.0 / 87178291200, C8 = 1.0 / 20922789888000;
+  const double a = static_cast<double>(angle);
+  const int32_t quarters = static_cast<int32_t>(a * (2 / std::numbers::pi) + 8.5) - 8;  // nearest, |a| < 8
+  const double r = (a - quarters * HalfPi1) - quarters * HalfPi2;
+  const double z = r * r, z2 = z * z, z4 = z2 * z2;
+  const double sinSeries = (S1 + S2 * z) + z2 * (S3 + S4 * z) + z4 * ((S5 + S6 * z) + z2 * S7);
+  const double cosSeries = (C2 + C3 * z) + z2 * (C4 + C5 * z) + z4 * ((C6 + C7 * z) + z2 * C8);
+  const double sin = r + r * z * sinSeries;
+  const double cos = 1 - z / 2 + z2 * cosSeries;
+  switch (quarters & 3) {
+    case 0: return TNose{cos, sin};
+    case 1: return TNose{-sin, cos};
+    case 2: return TNose{-cos, -sin};
+    default: return TNose{sin, -cos};
+  }
 }
 
 enum class TTurn { None, Clockwise, Anticlockwise };
@@ -199,8 +220,8 @@ long double RelativeBearingOf(long double dx, long double dy, long double headin
 
 // The side of the nose (heading, 0 <= heading < 2*pi) the target (dx, dy)
 // lies on is the sign of the cross product dy cos - dx sin = |d| sin(angle
-// from the nose). With the nose within 2^-50 and the products' roundings,
-// the double product lies within (|dx| + |dy|) 2^-49 of the true one; beyond
+// from the nose). With the nose within 2^-48 and the products' roundings,
+// the double product lies within (|dx| + |dy|) 2^-47 of the true one; beyond
 // 2^-40 times that, the angle lies more than 2^-41 from the nose and from
 // dead astern, where the extended bearing (within some 2^-58 of the true
 // angle) is on the same side. Closer, the extended rule decides.
@@ -215,9 +236,18 @@ TTurn TurnToward(long double dx, long double dy, long double heading, const std:
   return TurnBy(RelativeBearingOf(dx, dy, heading));
 }
 
+// The nose turned by the turn rate: its cosine and sine within 2^-45.8 of
+// the turned heading's (four products of values within 2^-48, three
+// roundings; the extended turn itself is off by some 2^-60).
+TNose Turned(const TNose& nose, const TNose& rate, TTurn turn) {
+  if (turn == TTurn::Clockwise)
+    return {nose.Cos * rate.Cos - nose.Sin * rate.Sin, nose.Sin * rate.Cos + nose.Cos * rate.Sin};
+  return {nose.Cos * rate.Cos + nose.Sin * rate.Sin, nose.Sin * rate.Cos - nose.Cos * rate.Sin};
+}
+
 // Round(c * moveCount * speed) for the extended cosine or sine c of the
-// heading, from its double twin (within 2^-49 of c): the double sum lies
-// within |moveCount * speed| 2^-48 of the extended one, so when it lies
+// heading, from its double twin (within 2^-45.7 of c): the double sum lies
+// within |moveCount * speed| 2^-45.5 of the extended one, so when it lies
 // farther than 2^-40 times that from a half, both round to the same whole
 // number. Closer, exact() gives c.
 template <class Exact>
@@ -262,6 +292,7 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
     out.Aimed = true;
     out.AimedFrom = out.Heading;
     std::optional<TNose> nose = NoseOf(out.Heading);
+    const std::optional<TNose> rate = NoseOf(out.TurnRate);
     // The whole turn rate every step, so a homing object weaves about its aim.
     const TTurn turn = TurnToward(out.DeltaX, out.DeltaY, out.Heading, nose);
     if (turn != TTurn::None) {
@@ -270,7 +301,7 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
       else
         out.Heading += 2 * Pi - out.TurnRate;
       if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
-      nose = NoseOf(out.Heading);
+      nose = nose && rate ? std::optional(Turned(*nose, *rate, turn)) : std::nullopt;
     }
     const long double heading = out.Heading;
     nx = static_cast<int32_t>(
