@@ -141,6 +141,23 @@ TEST(DDUtlsAngleToFrame, FramesStartAtTheirHeading) {
   }
 }
 
+// The frame widths are kept in a table; the frames must come out as from the
+// division done every time, at each frame's edges above all.
+TEST(DDUtlsAngleToFrame, TheSameFramesAsTheWidthWorkedOutEachTime) {
+  for (int32_t n = 1; n <= 400; ++n) {
+    volatile int32_t divisor = n;  // divided at run time, as the game did
+    const long double width = 360.0L / divisor;
+    for (int32_t k = 0; k <= n; ++k) {
+      const long double edge = k * width;
+      for (long double angle : {edge, std::nextafter(edge, -1.0L), std::nextafter(edge, 400.0L), edge + width / 3}) {
+        int64_t frame = static_cast<int64_t>(angle / width);
+        const int32_t expected = angle == 0 || angle == 360 || frame >= n ? 0 : static_cast<int32_t>(frame);
+        ASSERT_EQ(AngleToFrame(n, angle), expected) << n << " frames, " << static_cast<double>(angle);
+      }
+    }
+  }
+}
+
 // ---- RectsTouch -------------------------------------------------------------
 
 TEST(DDUtlsRectsTouch, CornersInsideTheOther) {

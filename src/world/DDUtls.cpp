@@ -1,5 +1,6 @@
 #include "world/DDUtls.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -328,10 +329,23 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   out.PosY = ny;
 }
 
+namespace {
+
+// The width of a frame of an n-frame strip, 360 / n, for the strips there are.
+constexpr int32_t MostFrames = 360;
+constexpr std::array<long double, MostFrames + 1> FrameWidths = [] {
+  std::array<long double, MostFrames + 1> widths{};
+  for (int32_t n = 1; n <= MostFrames; ++n) widths[n] = 360.0L / n;
+  return widths;
+}();
+
+}  // namespace
+
 int32_t AngleToFrame(int32_t n, long double angle) {
   if (n == 0) return 0;
   if (angle == 0 || angle == 360) return 0;
-  int64_t i = Trunc(angle / (360.0L / n));
+  const long double width = n > 0 && n <= MostFrames ? FrameWidths[n] : 360.0L / n;
+  int64_t i = Trunc(angle / width);
   return i < n ? static_cast<int32_t>(i) : 0;
 }
 
