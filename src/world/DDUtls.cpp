@@ -181,7 +181,7 @@ struct TNose {
 // powers leave out less than 2^-54 for |r| <= 0.79 and their sums (in pairs,
 // so the terms do not wait on each other) round by at most 2^-51. The
 // extended ones are within 2^-61 of the true ones.
-std::optional<TNose> NoseOf(long double angle) {
+[[gnu::always_inline]] inline std::optional<TNose> NoseOf(long double angle) {
   if (!(std::fabs(angle) < 8)) return std::nullopt;
   constexpr double HalfPi1 = 0x1.921fb544p0, HalfPi2 = 0x1.0b4611a626331p-34;
   constexpr double S1 = -1.0 / 6, S2 = 1.0 / 120, S3 = -1.0 / 5040, S4 = 1.0 / 362880, S5 = -1.0 / 39916800,
@@ -226,15 +226,15 @@ long double RelativeBearingOf(long double dx, long double dy, long double headin
 // 2^-40 times that, the angle lies more than 2^-41 from the nose and from
 // dead astern, where the extended bearing (within some 2^-58 of the true
 // angle) is on the same side. Closer, the extended rule decides.
-TTurn TurnToward(long double dx, long double dy, long double heading, const std::optional<TNose>& nose) {
+TTurn TurnToward(int64_t dx, int64_t dy, long double heading, const std::optional<TNose>& nose) {
   if (nose && heading >= 0 && heading < 2 * Pi) {
-    const double x = static_cast<double>(dx), y = static_cast<double>(dy);  // whole pixels, exact
+    const double x = static_cast<double>(dx), y = static_cast<double>(dy);  // exact below 2^53
     const double cross = y * nose->Cos - x * nose->Sin;
     const double slack = (std::fabs(x) + std::fabs(y)) * 0x1p-40;
     if (cross > slack) return TTurn::Clockwise;
     if (cross < -slack) return TTurn::Anticlockwise;
   }
-  return TurnBy(RelativeBearingOf(dx, dy, heading));
+  return TurnBy(RelativeBearingOf(static_cast<long double>(dx), static_cast<long double>(dy), heading));
 }
 
 // The nose turned by the turn rate: its cosine and sine within 2^-45.8 of
@@ -252,10 +252,9 @@ TNose Turned(const TNose& nose, const TNose& rate, TTurn turn) {
 // farther than 2^-40 times that from a half, both round to the same whole
 // number. Closer, exact() gives c.
 template <class Exact>
-int64_t RoundedStride(const std::optional<TNose>& nose, double TNose::*part, int32_t moveCount, long double speed,
-                      Exact exact) {
+int64_t RoundedStride(const std::optional<TNose>& nose, double TNose::*part, double reach, int32_t moveCount,
+                      long double speed, Exact exact) {
   if (nose) {
-    const double reach = moveCount * static_cast<double>(speed);
     const double v = (*nose).*part * reach;
     if (std::fabs(v) < 0x1p40) {
       const int64_t whole = static_cast<int64_t>(v);  // toward zero
@@ -288,14 +287,15 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
     nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
     ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
   } else if (out.Mode == mmHoming) {
-    out.DeltaX = static_cast<long double>(target.x) - out.PosX;
-    out.DeltaY = static_cast<long double>(target.y) - out.PosY;
+    const int64_t dx = static_cast<int64_t>(target.x) - out.PosX, dy = static_cast<int64_t>(target.y) - out.PosY;
+    out.DeltaX = static_cast<long double>(dx);
+    out.DeltaY = static_cast<long double>(dy);
     out.Aimed = true;
     out.AimedFrom = out.Heading;
     std::optional<TNose> nose = NoseOf(out.Heading);
     const std::optional<TNose> rate = NoseOf(out.TurnRate);
     // The whole turn rate every step, so a homing object weaves about its aim.
-    const TTurn turn = TurnToward(out.DeltaX, out.DeltaY, out.Heading, nose);
+    const TTurn turn = TurnToward(dx, dy, out.Heading, nose);
     if (turn != TTurn::None) {
       if (turn == TTurn::Clockwise)
         out.Heading += out.TurnRate;
@@ -305,10 +305,11 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
       nose = nose && rate ? std::optional(Turned(*nose, *rate, turn)) : std::nullopt;
     }
     const long double heading = out.Heading;
-    nx = static_cast<int32_t>(
-        out.PosX + RoundedStride(nose, &TNose::Cos, moveCount, out.Speed, [heading] { return CosSin(heading).Cos; }));
-    ny = static_cast<int32_t>(
-        out.PosY + RoundedStride(nose, &TNose::Sin, moveCount, out.Speed, [heading] { return CosSin(heading).Sin; }));
+    const double reach = moveCount * static_cast<double>(out.Speed);
+    nx = static_cast<int32_t>(out.PosX + RoundedStride(nose, &TNose::Cos, reach, moveCount, out.Speed,
+                                                       [heading] { return CosSin(heading).Cos; }));
+    ny = static_cast<int32_t>(out.PosY + RoundedStride(nose, &TNose::Sin, reach, moveCount, out.Speed,
+                                                       [heading] { return CosSin(heading).Sin; }));
   }
 
   out.HeadingDeg = out.Heading * 180 / Pi;
