@@ -141,6 +141,23 @@ TEST(DDUtlsAngleToFrame, FramesStartAtTheirHeading) {
   }
 }
 
+// The frame widths are kept in a table; the frames must come out as from the
+// division done every time, at each frame's edges above all.
+TEST(DDUtlsAngleToFrame, TheSameFramesAsTheWidthWorkedOutEachTime) {
+  for (int32_t n = 1; n <= 400; ++n) {
+    volatile int32_t divisor = n;  // divided at run time, as the game did
+    const long double width = 360.0L / divisor;
+    for (int32_t k = 0; k <= n; ++k) {
+      const long double edge = k * width;
+      for (long double angle : {edge, std::nextafter(edge, -1.0L), std::nextafter(edge, 400.0L), edge + width / 3}) {
+        int64_t frame = static_cast<int64_t>(angle / width);
+        const int32_t expected = angle == 0 || angle == 360 || frame >= n ? 0 : static_cast<int32_t>(frame);
+        ASSERT_EQ(AngleToFrame(n, angle), expected) << n << " frames, " << static_cast<double>(angle);
+      }
+    }
+  }
+}
+
 // ---- RectsTouch -------------------------------------------------------------
 
 TEST(DDUtlsRectsTouch, CornersInsideTheOther) {
@@ -401,14 +418,17 @@ TEST(DDUtlsStep, HomingTurnsTheFullRateTowardTheTarget) {
     m.Heading = c.heading;
     const TMotionRec before = m;
     StepMotion(m, 16, c.target, m);
-    EXPECT_NEAR(m.Bearing, c.relative, Eps) << c.what;
+    EXPECT_TRUE(m.Aimed) << c.what;
+    EXPECT_EQ(m.AimedFrom, c.heading) << c.what;
+    EXPECT_NEAR(RelativeBearing(m), c.relative, Eps) << c.what;
     EXPECT_NEAR(m.Heading, c.after, Eps) << c.what;
     EXPECT_NEAR(m.HeadingDeg, c.after * 180 / Pi, 1e-12L) << c.what;
     EXPECT_EQ(m.DeltaX, c.target.x) << c.what;
     EXPECT_EQ(m.DeltaY, c.target.y) << c.what;
     // Everything else as it was.
     TMotionRec rest = before;
-    rest.Bearing = m.Bearing;
+    rest.Aimed = m.Aimed;
+    rest.AimedFrom = m.AimedFrom;
     rest.Heading = m.Heading;
     rest.HeadingDeg = m.HeadingDeg;
     rest.DeltaX = m.DeltaX;
@@ -434,6 +454,124 @@ TEST(DDUtlsStep, HomingMovesAlongTheTurnedHeading) {
     EXPECT_EQ(m.Travelled, c.travelled) << c.what;
     EXPECT_EQ(m.StartX, c.pos.x) << c.what;
   }
+}
+
+namespace {
+
+// The homing step as it was taken in extended precision alone: the x87
+// arctangent for the side of the nose, the CosSin series for the stride.
+TMotionRec ExtendedHomingStep(TMotionRec m, int32_t moveCount, TPoint target) {
+  m.Travelled = static_cast<int32_t>(m.Travelled + Round(moveCount * m.Speed));
+  m.DeltaX = static_cast<long double>(target.x) - m.PosX;
+  m.DeltaY = static_cast<long double>(target.y) - m.PosY;
+  m.Aimed = true;
+  m.AimedFrom = m.Heading;
+  long double bearing = DirectionOf(m.DeltaX, m.DeltaY) - m.Heading;
+  if (bearing < 0) bearing += 2 * Pi;
+  if (bearing != 0) {
+    if (bearing <= Pi)
+      m.Heading += m.TurnRate;
+    else
+      m.Heading += 2 * Pi - m.TurnRate;
+    if (m.Heading >= 2 * Pi) m.Heading -= 2 * Pi;
+  }
+  TCosSin cs = CosSin(m.Heading);
+  m.PosX = static_cast<int32_t>(m.PosX + Round(cs.Cos * moveCount * m.Speed));
+  m.PosY = static_cast<int32_t>(m.PosY + Round(cs.Sin * moveCount * m.Speed));
+  m.HeadingDeg = m.Heading * 180 / Pi;
+  return m;
+}
+
+// Pixels per millisecond: the aircraft's at the throttles they fly, a tank's,
+// and some whose strides end on a half pixel at a heading along an axis.
+const std::vector<long double> HomingSpeeds = {
+    0.321057f * 0.7L, 0.321057f * 1.0L, 0.4047f * 0.7L, 0.51888f * 1.0L, 0.387f * 0.7L, 0.05L, 0,
+    0.15625L, 0.21875L, 0.03125L, 2.5L / 17, 0.5L};
+
+}  // namespace
+
+// Every whole-pixel offset out to 120 px, from headings on the nose, just
+// off it, dead astern and about, then far targets from headings all round:
+// the double sums with their extended fallback come out as the extended
+// step, field for field.
+TEST(DDUtlsStep, HomingStepsComeOutAsTheExtendedOnes) {
+  uint32_t n = 0;
+  auto check = [&](int32_t dx, int32_t dy, long double heading, long double speed = -1) {
+    TMotionRec m = Armed(mmHoming, speed >= 0 ? speed : HomingSpeeds[n % HomingSpeeds.size()]);
+    m.TurnRate = speed >= 0 || n % 3 == 0 ? DefaultTurnRate : 1.5L * Pi / 180;
+    m.Travelled = 0;
+    m.PosX = 5000 - static_cast<int32_t>(n % 7);
+    m.PosY = -3000;
+    m.Heading = heading;
+    const int32_t ms = speed >= 0 || n % 2 == 0 ? 16 : 17;
+    const TPoint target{m.PosX + dx, m.PosY + dy};
+    ++n;
+    TMotionRec stepped;
+    StepMotion(m, ms, target, stepped);
+    const TMotionRec expected = ExtendedHomingStep(m, ms, target);
+    ASSERT_EQ(stepped, expected) << "offset " << dx << "," << dy << ", heading " << double(heading) << ", speed "
+                                 << double(m.Speed) << ", " << ms << " ms";
+    long double relative = DirectionOf(expected.DeltaX, expected.DeltaY) - heading;
+    if (relative < 0) relative += 2 * Pi;
+    ASSERT_EQ(RelativeBearing(stepped), relative) << dx << "," << dy << ", heading " << double(heading);
+  };
+  auto wrapped = [](long double a) { return a >= 2 * Pi ? a - 2 * Pi : a < 0 ? a + 2 * Pi : a; };
+  for (int32_t dx = -120; dx <= 120; ++dx) {
+    for (int32_t dy = -120; dy <= 120; ++dy) {
+      const long double nose = DirectionOf(dx, dy);
+      const long double astern = wrapped(nose + Pi);
+      for (long double heading : {nose, std::nextafter(nose, 0.0L), std::nextafter(nose, 7.0L), astern,
+                                  std::nextafter(astern, 0.0L), std::nextafter(astern, 7.0L),
+                                  wrapped(nose + DefaultTurnRate / 2), 0.0L, Pi / 2, Pi, 3 * Pi / 2, 5.5L}) {
+        check(dx, dy, heading);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int32_t k = 0; k < 200000; ++k) {
+    const int32_t dx = static_cast<int32_t>(next() % 80001) - 40000;
+    const int32_t dy = static_cast<int32_t>(next() % 80001) - 40000;
+    check(dx, dy, wrapped(next() * (2 * Pi / 4294967296.0L)));
+    if (HasFatalFailure()) return;
+  }
+  // Speeds that bring a stride within a hair of a half pixel, where the
+  // double sum may lie on the other side of the half than the extended one.
+  for (int32_t k = 0; k < 100000; ++k) {
+    const long double heading = wrapped(next() * (2 * Pi / 4294967296.0L));
+    const TCosSin cs = CosSin(wrapped(heading + DefaultTurnRate));
+    const long double part = k % 2 == 0 ? cs.Cos : cs.Sin;
+    const long double speed = std::fabs((k % 9 + 0.5L) / (16 * part));
+    if (speed > 10) continue;
+    // The target lies well clockwise, so the step turns by the default rate.
+    check(static_cast<int32_t>(Round(1000 * std::cos(heading + 1))), static_cast<int32_t>(Round(1000 * std::sin(heading + 1))),
+          heading, speed);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Re-armed straight, as the player's role passes to a wingman, a homing
+// record flies on along the relative bearing of its last step.
+TEST(DDUtlsArm, AHomingRecordArmedStraightKeepsItsRelativeBearing) {
+  TMotionRec m = Launched(mmHoming, 0.3L, 0, 0, 0, 0);
+  m.Heading = 1.0L;
+  StepMotion(m, 16, {-100, 30}, m);
+  const long double relative = RelativeBearing(m);
+  EXPECT_NEAR(relative, DirectionOf(-100, 30) - 1.0L, Eps) << "measured from where the step began";
+  TMotionRec straight = m;
+  ArmMotion(straight, 0.3L, m.PosX, m.PosY, mmFixed, 0);
+  EXPECT_EQ(straight.Bearing, relative);
+  EXPECT_FALSE(straight.Aimed);
+  LaunchMotion(straight, m.PosX, m.PosY, 0, 0, straight);
+  EXPECT_EQ(straight.DirCos, CosSin(relative).Cos);
+  EXPECT_EQ(straight.DirSin, CosSin(relative).Sin);
+  // Armed for another leg the record takes its bearing from the new target.
+  TMotionRec again = m;
+  ArmMotion(again, 0.3L, m.PosX, m.PosY, mmHoming, 0);
+  LaunchMotion(again, m.PosX, m.PosY, m.PosX + 10, m.PosY, again);
+  EXPECT_EQ(again.Bearing, 0);
+  EXPECT_FALSE(again.Aimed);
 }
 
 TEST(DDUtlsStep, SourceAndOutputMayBeTheSameRecord) {

@@ -1,6 +1,9 @@
 // Rounding, the shared random generator and the Shift-JIS conversion.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/Numbers.h"
 #include "platform/TextCodec.h"
 
@@ -13,6 +16,22 @@ TEST(Numbers, RoundHalvesToEvenAndTruncTowardZero) {
     EXPECT_EQ(Round(c.v), c.round) << static_cast<double>(c.v);
     EXPECT_EQ(Trunc(c.v), c.trunc) << static_cast<double>(c.v);
   }
+}
+
+// Trunc steps back from the rounded value; it must land where the cast does,
+// on whole numbers, halves, the last values either side of them and the
+// ends of the range.
+TEST(Numbers, TruncIsTheCastTowardZero) {
+  std::vector<long double> values{0.0L, -0.0L, 1e-4000L, -1e-4000L, 0x1p62L, -0x1p62L, 0x1p63L - 1, 0x1p63L - 0.5L,
+                                  -0x1p63L, -0x1p63L + 0.5L};
+  for (int32_t k = -4000; k <= 4000; ++k) {
+    const long double v = k / 8.0L;
+    values.push_back(v);
+    values.push_back(std::nextafter(v, -1e9L));
+    values.push_back(std::nextafter(v, 1e9L));
+    values.push_back(k * 1e15L + 0.5L);
+  }
+  for (long double v : values) EXPECT_EQ(Trunc(v), static_cast<int64_t>(v)) << static_cast<double>(v);
 }
 
 TEST(Numbers, RandomFollowsTheLinearCongruentialSequence) {

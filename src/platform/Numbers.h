@@ -18,7 +18,20 @@ inline int64_t Round(long double v) {
   return std::llrintl(v);
 #endif
 }
-inline int64_t Trunc(long double v) { return static_cast<int64_t>(v); }
+// Toward zero, as a cast would, by rounding to nearest and stepping back where
+// that went past v: the cast switches the FPU to truncation and back.
+inline int64_t Trunc(long double v) {
+#if defined(__x86_64__) || defined(__i386__)
+  const int64_t r = Round(v);
+  // Too large to round (beyond 2^63, or 2^63 - 0.5 itself): as the cast does.
+  if (r == INT64_MIN) return static_cast<int64_t>(v);
+  const long double back = static_cast<long double>(r);  // exact
+  if (v >= 0) return back > v ? r - 1 : r;
+  return back < v ? r + 1 : r;
+#else
+  return static_cast<int64_t>(v);
+#endif
+}
 // The same for a double, truncated without the FPU (sprite positions are doubles).
 inline int64_t Trunc(double v) { return static_cast<int64_t>(v); }
 

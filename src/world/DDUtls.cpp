@@ -1,8 +1,10 @@
 #include "world/DDUtls.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/Numbers.h"
 
@@ -80,6 +82,8 @@ TCosSin CosSin(long double angle) {
 
 void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mode, int32_t spread,
                long double turnRate) {
+  if (mode == mmFixed && m.Mode == mmHoming && m.Aimed) m.Bearing = RelativeBearing(m);
+  m.Aimed = false;
   m.Speed = speed;
   m.Travelled = MotionHalted;
   m.PosX = static_cast<int32_t>(Round(x));
@@ -92,8 +96,10 @@ void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mod
 namespace {
 
 // The library's arctangent is the FPU's own instruction behind a call through
-// the symbol table; the homing steps take it every frame, so it is issued here.
+// the symbol table, so it is issued here. That of a zero is the zero itself,
+// sign and all: units driving along a row ask it every step.
 long double Arctangent(long double v) {
+  if (v == 0) return v;
 #if defined(__x86_64__) || defined(__i386__)
   long double r;
   asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(v) : "st(1)");
@@ -132,6 +138,7 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   // Owners pass their own record as both: copy only from another.
   if (&out != &src) out = src;
   PlaceLaunch(out, sx, sy, tx, ty);
+  out.Aimed = false;
   if (out.Mode != mmFixed) out.Bearing = DirectionOf(out.DeltaX, out.DeltaY);
   if (out.Spread > 0) {
     // Which way first, then how far; the scatter is not wrapped back into [0, 2*pi).
@@ -157,6 +164,112 @@ int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_
   return 0;
 }
 
+namespace {
+
+// The homing step's sums in double precision, trusted only where they cannot
+// come out otherwise than the extended ones (the x87 arctangent, the series
+// of CosSin) that the world's paths were first flown with, which decide the
+// rest.
+struct TNose {
+  double Cos, Sin;
+};
+
+// Cosine and sine of an angle below 8 in double precision, within 2^-48 of
+// the true ones: the angle rounded to double moves by at most 2^-51, taking
+// off the quarter turns (pi/2 in two parts, the first short enough for its
+// multiples to be exact) adds at most 2^-52.9, the series to the 15th and 16th
+// powers leave out less than 2^-54 for |r| <= 0.79 and their sums (in pairs,
+// so the terms do not wait on each other) round by at most 2^-51. The
+// extended ones are within 2^-61 of the true ones.
+[[gnu::always_inline]] inline std::optional<TNose> NoseOf(long double angle) {
+  if (!(std::fabs(angle) < 8)) return std::nullopt;
+  constexpr double HalfPi1 = 0x1.921fb544p0, HalfPi2 = 0x1.0b4611a626331p-34;
+  constexpr double S1 = -1.0 / 6, S2 = 1.0 / 120, S3 = -1.0 / 5040, S4 = 1.0 / 362880, S5 = -1.0 / 39916800,
+                   S6 = 1.0 / 6227020800, S7 = -1.0 / 1307674368000;
+  constexpr double C2 = 1.0 / 24, C3 = -1.0 / 720, C4 = 1.0 / 40320, C5 = -1.0 / 3628800, C6 = 1.0 / 479001600,
+                   C7 = -1.0 / 87178291200, C8 = 1.0 / 20922789888000;
+  const double a = static_cast<double>(angle);
+  const int32_t quarters = static_cast<int32_t>(a * (2 / std::numbers::pi) + 8.5) - 8;  // nearest, |a| < 8
+  const double r = (a - quarters * HalfPi1) - quarters * HalfPi2;
+  const double z = r * r, z2 = z * z, z4 = z2 * z2;
+  const double sinSeries = (S1 + S2 * z) + z2 * (S3 + S4 * z) + z4 * ((S5 + S6 * z) + z2 * S7);
+  const double cosSeries = (C2 + C3 * z) + z2 * (C4 + C5 * z) + z4 * ((C6 + C7 * z) + z2 * C8);
+  const double sin = r + r * z * sinSeries;
+  const double cos = 1 - z / 2 + z2 * cosSeries;
+  switch (quarters & 3) {
+    case 0: return TNose{cos, sin};
+    case 1: return TNose{-sin, cos};
+    case 2: return TNose{-cos, -sin};
+    default: return TNose{sin, -cos};
+  }
+}
+
+enum class TTurn { None, Clockwise, Anticlockwise };
+
+// The extended rule: turn unless the target lies exactly on the nose,
+// clockwise when it lies at most half a turn clockwise of it.
+TTurn TurnBy(long double relativeBearing) {
+  if (relativeBearing == 0) return TTurn::None;
+  return relativeBearing <= Pi ? TTurn::Clockwise : TTurn::Anticlockwise;
+}
+
+long double RelativeBearingOf(long double dx, long double dy, long double heading) {
+  long double b = DirectionOf(dx, dy) - heading;
+  if (b < 0) b += 2 * Pi;
+  return b;
+}
+
+// The side of the nose (heading, 0 <= heading < 2*pi) the target (dx, dy)
+// lies on is the sign of the cross product dy cos - dx sin = |d| sin(angle
+// from the nose). With the nose within 2^-48 and the products' roundings,
+// the double product lies within (|dx| + |dy|) 2^-47 of the true one; beyond
+// 2^-40 times that, the angle lies more than 2^-41 from the nose and from
+// dead astern, where the extended bearing (within some 2^-58 of the true
+// angle) is on the same side. Closer, the extended rule decides.
+TTurn TurnToward(int64_t dx, int64_t dy, long double heading, const std::optional<TNose>& nose) {
+  if (nose && heading >= 0 && heading < 2 * Pi) {
+    const double x = static_cast<double>(dx), y = static_cast<double>(dy);  // exact below 2^53
+    const double cross = y * nose->Cos - x * nose->Sin;
+    const double slack = (std::fabs(x) + std::fabs(y)) * 0x1p-40;
+    if (cross > slack) return TTurn::Clockwise;
+    if (cross < -slack) return TTurn::Anticlockwise;
+  }
+  return TurnBy(RelativeBearingOf(static_cast<long double>(dx), static_cast<long double>(dy), heading));
+}
+
+// The nose turned by the turn rate: its cosine and sine within 2^-45.8 of
+// the turned heading's (four products of values within 2^-48, three
+// roundings; the extended turn itself is off by some 2^-60).
+TNose Turned(const TNose& nose, const TNose& rate, TTurn turn) {
+  if (turn == TTurn::Clockwise)
+    return {nose.Cos * rate.Cos - nose.Sin * rate.Sin, nose.Sin * rate.Cos + nose.Cos * rate.Sin};
+  return {nose.Cos * rate.Cos + nose.Sin * rate.Sin, nose.Sin * rate.Cos - nose.Cos * rate.Sin};
+}
+
+// Round(c * moveCount * speed) for the extended cosine or sine c of the
+// heading, from its double twin (within 2^-45.7 of c): the double sum lies
+// within |moveCount * speed| 2^-45.5 of the extended one, so when it lies
+// farther than 2^-40 times that from a half, both round to the same whole
+// number. Closer, exact() gives c.
+template <class Exact>
+int64_t RoundedStride(const std::optional<TNose>& nose, double TNose::*part, double reach, int32_t moveCount,
+                      long double speed, Exact exact) {
+  if (nose) {
+    const double v = (*nose).*part * reach;
+    if (std::fabs(v) < 0x1p40) {
+      const int64_t whole = static_cast<int64_t>(v);  // toward zero
+      const double fraction = v - static_cast<double>(whole);  // exact
+      if (std::fabs(std::fabs(fraction) - 0.5) > (std::fabs(reach) + 1) * 0x1p-40)
+        return whole + (fraction > 0.5) - (fraction < -0.5);
+    }
+  }
+  return Round(exact() * moveCount * speed);
+}
+
+}  // namespace
+
+long double RelativeBearing(const TMotionRec& m) { return RelativeBearingOf(m.DeltaX, m.DeltaY, m.AimedFrom); }
+
 void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out) {
   // Owners pass their own record as both: copy only from another.
   if (&out != &src) out = src;
@@ -166,33 +279,37 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Round(moveCount * out.Speed));
 
   const bool straight = out.Mode == mmFixed || out.Mode == mmArrive || out.Mode == mmToward;
-  if (straight) {
-    out.Heading = out.Bearing;
-  } else if (out.Mode == mmHoming) {
-    out.DeltaX = static_cast<long double>(target.x) - out.PosX;
-    out.DeltaY = static_cast<long double>(target.y) - out.PosY;
-    out.Bearing = DirectionOf(out.DeltaX, out.DeltaY) - out.Heading;
-    if (out.Bearing < 0) out.Bearing += 2 * Pi;
-    // The whole turn rate every step, so a homing object weaves about its aim.
-    if (out.Bearing != 0) {
-      if (out.Bearing <= Pi)
-        out.Heading += out.TurnRate;
-      else
-        out.Heading += 2 * Pi - out.TurnRate;
-      if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
-    }
-  }
-
   int32_t nx = out.PosX;
   int32_t ny = out.PosY;
   if (straight) {
+    out.Heading = out.Bearing;
     // From the launch point each time, so rounding never accumulates.
     nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
     ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
   } else if (out.Mode == mmHoming) {
-    TCosSin cs = CosSin(out.Heading);
-    nx = static_cast<int32_t>(out.PosX + Round(cs.Cos * moveCount * out.Speed));
-    ny = static_cast<int32_t>(out.PosY + Round(cs.Sin * moveCount * out.Speed));
+    const int64_t dx = static_cast<int64_t>(target.x) - out.PosX, dy = static_cast<int64_t>(target.y) - out.PosY;
+    out.DeltaX = static_cast<long double>(dx);
+    out.DeltaY = static_cast<long double>(dy);
+    out.Aimed = true;
+    out.AimedFrom = out.Heading;
+    std::optional<TNose> nose = NoseOf(out.Heading);
+    const std::optional<TNose> rate = NoseOf(out.TurnRate);
+    // The whole turn rate every step, so a homing object weaves about its aim.
+    const TTurn turn = TurnToward(dx, dy, out.Heading, nose);
+    if (turn != TTurn::None) {
+      if (turn == TTurn::Clockwise)
+        out.Heading += out.TurnRate;
+      else
+        out.Heading += 2 * Pi - out.TurnRate;
+      if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
+      nose = nose && rate ? std::optional(Turned(*nose, *rate, turn)) : std::nullopt;
+    }
+    const long double heading = out.Heading;
+    const double reach = moveCount * static_cast<double>(out.Speed);
+    nx = static_cast<int32_t>(out.PosX + RoundedStride(nose, &TNose::Cos, reach, moveCount, out.Speed,
+                                                       [heading] { return CosSin(heading).Cos; }));
+    ny = static_cast<int32_t>(out.PosY + RoundedStride(nose, &TNose::Sin, reach, moveCount, out.Speed,
+                                                       [heading] { return CosSin(heading).Sin; }));
   }
 
   out.HeadingDeg = out.Heading * 180 / Pi;
@@ -213,10 +330,23 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   out.PosY = ny;
 }
 
+namespace {
+
+// The width of a frame of an n-frame strip, 360 / n, for the strips there are.
+constexpr int32_t MostFrames = 360;
+constexpr std::array<long double, MostFrames + 1> FrameWidths = [] {
+  std::array<long double, MostFrames + 1> widths{};
+  for (int32_t n = 1; n <= MostFrames; ++n) widths[n] = 360.0L / n;
+  return widths;
+}();
+
+}  // namespace
+
 int32_t AngleToFrame(int32_t n, long double angle) {
   if (n == 0) return 0;
   if (angle == 0 || angle == 360) return 0;
-  int64_t i = Trunc(angle / (360.0L / n));
+  const long double width = n > 0 && n <= MostFrames ? FrameWidths[n] : 360.0L / n;
+  int64_t i = Trunc(angle / width);
   return i < n ? static_cast<int32_t>(i) : 0;
 }
 

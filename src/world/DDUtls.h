@@ -40,20 +40,23 @@ struct TMotionRec {
   int32_t PosY = 0;
   int32_t Spread = 0;  // launch scatter in thousandths of a radian; 0 or less = none
   long double Heading = 0;
-  long double Bearing = 0;  // launch direction; homing steps store the relative bearing here
+  long double Bearing = 0;  // launch direction (a homing step's relative bearing: RelativeBearing)
   long double HeadingDeg = 0;
   long double DeltaX = 0;
   long double DeltaY = 0;
   long double Speed = 0;  // pixels per millisecond
   uint8_t Mode = mmFixed;
+  bool Aimed = false;        // a homing step has measured the target's bearing since the launch
   long double TurnRate = 0;  // radians per step, homing only
+  long double AimedFrom = 0;  // the heading that step measured it from, before its turn
 
   bool operator==(const TMotionRec&) const = default;
 };
 
 // The arming every owner does before a launch: halted, at the rounded sprite
 // position, with its speed, path kind, scatter and turn rate. A mmFixed owner
-// then sets Bearing itself.
+// then sets Bearing itself; a homing record armed straight keeps the relative
+// bearing of its last step as its Bearing.
 void ArmMotion(TMotionRec& m, long double speed, double x, double y, uint8_t mode, int32_t spread,
                long double turnRate = DefaultTurnRate);
 
@@ -82,6 +85,12 @@ int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_
 // Advances a running record by moveCount milliseconds: out := src, then moved.
 // Only mmHoming reads target. Halted and arrived records are copied unchanged.
 void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out);
+
+// The bearing of the target clockwise from the nose, 0 <= result <= 2*pi, as
+// the last homing step of an Aimed record saw it.
+// The step only needs to know on which side the target lies, so the angle is
+// worked out when asked.
+long double RelativeBearing(const TMotionRec& m);
 
 // Frame of an n-frame rotation strip; frame k covers [k*360/n, (k+1)*360/n).
 int32_t AngleToFrame(int32_t n, long double angle);
