@@ -215,7 +215,8 @@ void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit, uint32_t families) {
   if (bounds_.Valid()) {
     if (nearLists_.size() <= scansInProgress_) nearLists_.resize(scansInProgress_ + 1);
     std::vector<int32_t>& near = nearLists_[scansInProgress_];
-    const size_t hits = bounds_.Near(r, families, near);
+    // Only a sprite's own advance moves it (others place only sprites they have just made).
+    const size_t hits = bounds_.Near(r, families, static_cast<int32_t>(movingAt_), near);
     ++scansInProgress_;
     struct TDone {
       size_t& depth;
