@@ -137,7 +137,7 @@ void TBoundsTable::CatchUp(int32_t advanced) {
   }
 }
 
-int32_t TBoundsTable::TFamilyTable::MeetInCell(int32_t cell, const TEdges& q, int32_t* hit) const {
+[[gnu::always_inline]] inline int32_t TBoundsTable::TFamilyTable::MeetInCell(int32_t cell, const TEdges& q, int32_t* hit) const {
   int32_t* const start = hit;
   for (int32_t k = FirstOfCell[static_cast<size_t>(cell)]; k >= 0; k = Slots[static_cast<size_t>(k)].Next)
     if (Slots[static_cast<size_t>(k)].Edges.Meets(q)) *hit++ = Indices[static_cast<size_t>(k)];
