@@ -61,19 +61,29 @@ void TBoundsTable::Build(const std::vector<TSprite*>& items, const std::vector<u
   items_ = &items;
   familyOf_ = &families;
   for (TFamilyTable& t : tables_) t.Laid = false;
-  presentKnown_ = false;
+  for (uint8_t family : presentFamilies_) present_[family] = false;
+  presentFamilies_.clear();
+  presentUpTo_ = 0;
   valid_ = true;
 }
 
 const std::vector<uint8_t>& TBoundsTable::PresentFamilies() {
-  if (presentKnown_) return presentFamilies_;
-  bool present[256] = {};
-  for (int32_t i = 0; i < count_; ++i) present[(*familyOf_)[static_cast<size_t>(i)]] = true;
-  presentFamilies_.clear();
-  for (int32_t f = 0; f < 256; ++f)
-    if (present[f]) presentFamilies_.push_back(static_cast<uint8_t>(f));
-  presentKnown_ = true;
+  for (; presentUpTo_ < count_; ++presentUpTo_) {
+    const uint8_t family = (*familyOf_)[static_cast<size_t>(presentUpTo_)];
+    if (!present_[family]) presentFamilies_.push_back(family);
+    present_[family] = true;
+  }
   return presentFamilies_;
+}
+
+[[gnu::always_inline]] inline void TBoundsTable::TFamilyTable::Place(int32_t slot, const TEdges& e) {
+  const int32_t column = e.MinX >> CellShift, row = e.MinY >> CellShift;
+  const int32_t columns = 1 << ColumnShift;
+  int32_t& first = FirstOfCell[static_cast<size_t>(((row & (Rows - 1)) << ColumnShift) + (column & (columns - 1)))];
+  const auto left = static_cast<int16_t>(column << CellShift), top = static_cast<int16_t>(row << CellShift);
+  Slots[static_cast<size_t>(slot)] = {e, {left, top, static_cast<int16_t>(left + CellSpan - 1), static_cast<int16_t>(top + CellSpan - 1)}, first};
+  first = slot;
+  Take(slot, e);
 }
 
 void TBoundsTable::Lay(uint8_t family, TFamilyTable& t, int32_t advanced) {
@@ -102,27 +112,33 @@ void TBoundsTable::Lay(uint8_t family, TFamilyTable& t, int32_t advanced) {
   while (cellBits < 24 && int64_t{2} << cellBits <= int64_t{CellsPerSprite} * n) ++cellBits;
   t.ColumnShift = (cellBits + 1) / 2;
   t.Rows = 1 << (cellBits / 2);
-  const int32_t columnMask = (1 << t.ColumnShift) - 1, rowMask = t.Rows - 1;
   t.FirstOfCell.assign(size_t{1} << cellBits, -1);
   t.Slots.resize(static_cast<size_t>(n));
   t.Spill = {};
-  // From the last to the first, each put at the head of its cell's list, so the lists come in list order.
+  // From the last to the first, each put first in its cell's list, so the scans' hits come nearly in order.
   // The sprites lie all over the heap: ask for the next ones' fields early.
   constexpr int32_t Ahead = 16;
   const std::vector<TSprite*>& items = *items_;
   for (int32_t k = n - 1; k >= 0; --k) {
     if (k >= Ahead) __builtin_prefetch(items[static_cast<size_t>(t.Indices[static_cast<size_t>(k - Ahead)])]);
-    const TEdges e = EdgesOf(*items[static_cast<size_t>(t.Indices[static_cast<size_t>(k)])]);
-    const int32_t column = e.MinX >> CellShift, row = e.MinY >> CellShift;
-    int32_t& first = t.FirstOfCell[static_cast<size_t>(((row & rowMask) << t.ColumnShift) + (column & columnMask))];
-    const auto left = static_cast<int16_t>(column << CellShift), top = static_cast<int16_t>(row << CellShift);
-    t.Slots[static_cast<size_t>(k)] = {e, {left, top, static_cast<int16_t>(left + CellSpan - 1), static_cast<int16_t>(top + CellSpan - 1)}, first};
-    first = k;
-    t.Take(k, e);
+    t.Place(k, EdgesOf(*items[static_cast<size_t>(t.Indices[static_cast<size_t>(k)])]));
   }
   // Those that have had their advance are there as it left them.
   t.CaughtUp = static_cast<int32_t>(std::lower_bound(t.Indices.begin(), t.Indices.end(), advanced) - t.Indices.begin());
   t.Laid = true;
+}
+
+void TBoundsTable::TakeIn(int32_t placed) {
+  const std::vector<TSprite*>& items = *items_;
+  for (; count_ < placed; ++count_) {
+    const uint8_t family = (*familyOf_)[static_cast<size_t>(count_)];
+    if (family >= tables_.size() || !tables_[family].Laid) continue;
+    TFamilyTable& t = tables_[family];
+    const auto slot = static_cast<int32_t>(t.Slots.size());
+    t.Slots.emplace_back();
+    t.Indices.push_back(count_);
+    t.Place(slot, EdgesOf(*items[static_cast<size_t>(count_)]));
+  }
 }
 
 void TBoundsTable::CatchUp(int32_t advanced) {
@@ -151,14 +167,15 @@ int32_t TBoundsTable::TFamilyTable::MeetInAll(const TEdges& q, int32_t* hit) con
   return static_cast<int32_t>(hit - start);
 }
 
-size_t TBoundsTable::Near(const TRect& r, uint32_t families, int32_t advanced, std::vector<int32_t>& out) {
+size_t TBoundsTable::Near(const TRect& r, uint32_t families, int32_t advanced, int32_t placed,
+                          std::vector<int32_t>& out) {
+  TakeIn(placed);
   CatchUp(advanced);
   // Room for every known sprite, kept from scan to scan so nothing is cleared or checked per hit.
   if (out.size() < static_cast<size_t>(count_)) out.resize(static_cast<size_t>(count_));
   int32_t* hit = out.data();
   const TEdges q{Unit(std::min(r.Left, r.Right)), Unit(std::min(r.Top, r.Bottom)), Unit(std::max(r.Left, r.Right)),
                  Unit(std::max(r.Top, r.Bottom))};
-  int32_t listsMet = 0;  // each comes in list order; more than one are put in it
   auto meetFamily = [&](uint8_t family) {
     if (family >= tables_.size()) tables_.resize(family + 1u);
     TFamilyTable& t = tables_[family];
@@ -171,9 +188,7 @@ size_t TBoundsTable::Near(const TRect& r, uint32_t families, int32_t advanced, s
     int32_t row0 = (q.MinY - spill.Bottom) >> CellShift, row1 = (q.MaxY + spill.Top) >> CellShift;
     if ((column1 - column0 >= columns && row1 - row0 >= t.Rows) || spill.Boundless()) {
       // They cover the whole grid.
-      const int32_t met = t.MeetInAll(q, hit);
-      hit += met;
-      listsMet += met != 0;
+      hit += t.MeetInAll(q, hit);
       return;
     }
     column1 = std::min(column1, column0 + columns - 1);
@@ -181,9 +196,7 @@ size_t TBoundsTable::Near(const TRect& r, uint32_t families, int32_t advanced, s
     for (int32_t row = row0; row <= row1; ++row) {
       const int32_t rowStart = (row & (t.Rows - 1)) << t.ColumnShift;
       for (int32_t column = column0; column <= column1; ++column) {
-        const int32_t met = t.MeetInCell(rowStart + (column & (columns - 1)), q, hit);
-        hit += met;
-        listsMet += met != 0;
+        hit += t.MeetInCell(rowStart + (column & (columns - 1)), q, hit);
       }
     }
   };
@@ -192,7 +205,8 @@ size_t TBoundsTable::Near(const TRect& r, uint32_t families, int32_t advanced, s
   } else {
     for (uint32_t left = families; left != 0; left &= left - 1) meetFamily(static_cast<uint8_t>(__builtin_ctz(left)));
   }
-  if (listsMet > 1) std::sort(out.data(), hit);
+  // Cells and families come one after another.
+  if (hit - out.data() > 1) std::sort(out.data(), hit);
   return static_cast<size_t>(hit - out.data());
 }
 

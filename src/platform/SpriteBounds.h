@@ -5,15 +5,16 @@
 // laid at the first scan for it in a move pass (families no scan asks for
 // cost nothing); at each scan the sprites that have advanced since the last
 // one are read again, since a sprite's own advance is the only place its
-// rectangle changes once it has moved. So at any scan the table holds every
-// known sprite's rectangle, and the advances after the pass's last scan cost
-// nothing.
+// rectangle changes once it has moved. Sprites made during the pass join
+// the tables at the first scan after their maker's advance, when they stand
+// where it put them. So at any scan the table holds every known sprite's
+// rectangle, and the advances after the pass's last scan cost nothing.
 //
 // A table is a grid of square cells laid over the world like tiles,
 // repeating beyond the grid's size, so a cell holds every place that falls
 // on it. Each sprite belongs to the cell where its rectangle's top left
-// corner lay when the table was laid, each cell's sprites listed in list
-// order. A sprite keeps its cell when it moves on; the table remembers how
+// corner lay when it joined the table, each cell's sprites in a list of
+// their own. A sprite keeps its cell when it moves on; the table remembers how
 // far any sprite reaches past the square it was laid in, and a scan takes in
 // that much more of the grid. So a scan tests the few cells around its
 // rectangle instead of the whole family.
@@ -49,8 +50,10 @@ public:
   // keeps room for all). Edges count as meeting and rectangles are taken
   // corner to corner either way round, so a caller's own test, strict or
   // not, never loses a sprite. advanced: the sprites before this index have
-  // had their advance in this pass.
-  size_t Near(const TRect& r, uint32_t families, int32_t advanced, std::vector<int32_t>& out);
+  // had their advance in this pass; placed: those before this one stand
+  // where their makers put them (the list as it was when the advance now
+  // running began).
+  size_t Near(const TRect& r, uint32_t families, int32_t advanced, int32_t placed, std::vector<int32_t>& out);
 
 private:
   // Pixels to units, rounding down and stopping at the ends of the 16-bit range: a
@@ -91,13 +94,17 @@ private:
     bool Laid = false;     // its rectangles are there
     // The sprite in the slot now lies at e.
     void Take(int32_t slot, const TEdges& e);
-    // Adds the sprites of the cell whose rectangle meets q to hit, ascending; the count added.
+    // Puts the slot, its sprite lying at e, first in its cell's list.
+    void Place(int32_t slot, const TEdges& e);
+    // Adds the sprites of the cell whose rectangle meets q to hit; the count added.
     int32_t MeetInCell(int32_t cell, const TEdges& q, int32_t* hit) const;
     // The same for every slot.
     int32_t MeetInAll(const TEdges& q, int32_t* hit) const;
   };
 
   void Lay(uint8_t family, TFamilyTable& t, int32_t advanced);
+  // Adds the sprites made since the last scan, up to placed, to the laid tables.
+  void TakeIn(int32_t placed);
   // Reads again the rectangles of the sprites in laid tables that have advanced since the last scan.
   void CatchUp(int32_t advanced);
   // The families with sprites on the list, when a scan asks for all of them.
@@ -109,8 +116,9 @@ private:
   std::vector<TFamilyTable> tables_;  // by family
   int32_t count_ = 0;
   bool valid_ = false;
-  std::vector<uint8_t> presentFamilies_;
-  bool presentKnown_ = false;
+  std::vector<uint8_t> presentFamilies_;  // those of the known sprites, as they came
+  bool present_[256] = {};                // by family
+  int32_t presentUpTo_ = 0;
 };
 
 }  // namespace sc

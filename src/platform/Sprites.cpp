@@ -279,6 +279,7 @@ void TSpriteEngine::Move(int32_t moveCount) {
     TSprite* s = items_[i];
     if (!s->Moved) continue;
     movingAt_ = i;
+    listedAtAdvance_ = items_.size();
     s->Advance(moveCount);
   }
   movingAt_ = SIZE_MAX;
