@@ -78,10 +78,11 @@ const std::vector<uint8_t>& TBoundsTable::PresentFamilies() {
 
 [[gnu::always_inline]] inline void TBoundsTable::TFamilyTable::Place(int32_t slot, const TEdges& e) {
   const int32_t column = e.MinX >> CellShift, row = e.MinY >> CellShift;
-  const int32_t columns = 1 << ColumnShift;
-  int32_t& first = FirstOfCell[static_cast<size_t>(((row & (Rows - 1)) << ColumnShift) + (column & (columns - 1)))];
-  const auto left = static_cast<int16_t>(column << CellShift), top = static_cast<int16_t>(row << CellShift);
-  Slots[static_cast<size_t>(slot)] = {e, {left, top, static_cast<int16_t>(left + CellSpan - 1), static_cast<int16_t>(top + CellSpan - 1)}, first};
+  int32_t& first = FirstOfCell[static_cast<size_t>(((row & RowMask) << ColumnShift) | (column & ColumnMask))];
+  TSlot& s = Slots[static_cast<size_t>(slot)];
+  const auto left = static_cast<int16_t>(e.MinX & -CellSpan), top = static_cast<int16_t>(e.MinY & -CellSpan);
+  s.Square = {left, top, static_cast<int16_t>(left + (CellSpan - 1)), static_cast<int16_t>(top + (CellSpan - 1))};
+  s.Next = first;
   first = slot;
   Take(slot, e);
 }
@@ -111,7 +112,8 @@ void TBoundsTable::Lay(uint8_t family, TFamilyTable& t, int32_t advanced) {
   int32_t cellBits = 0;
   while (cellBits < 24 && int64_t{2} << cellBits <= int64_t{CellsPerSprite} * n) ++cellBits;
   t.ColumnShift = (cellBits + 1) / 2;
-  t.Rows = 1 << (cellBits / 2);
+  t.ColumnMask = (1 << t.ColumnShift) - 1;
+  t.RowMask = (1 << (cellBits / 2)) - 1;
   t.FirstOfCell.assign(size_t{1} << cellBits, -1);
   t.Slots.resize(static_cast<size_t>(n));
   t.Spill = {};
@@ -182,21 +184,21 @@ size_t TBoundsTable::Near(const TRect& r, uint32_t families, int32_t advanced, i
     if (!t.Laid) Lay(family, t, advanced);
     if (t.Indices.empty()) return;
     // The squares whose sprites, as far as any reaches past its own, may meet the rectangle.
-    const int32_t columns = 1 << t.ColumnShift;
+    const int32_t columns = t.ColumnMask + 1, rows = t.RowMask + 1;
     const TSpill& spill = t.Spill;
     int32_t column0 = (q.MinX - spill.Right) >> CellShift, column1 = (q.MaxX + spill.Left) >> CellShift;
     int32_t row0 = (q.MinY - spill.Bottom) >> CellShift, row1 = (q.MaxY + spill.Top) >> CellShift;
-    if ((column1 - column0 >= columns && row1 - row0 >= t.Rows) || spill.Boundless()) {
+    if ((column1 - column0 >= columns && row1 - row0 >= rows) || spill.Boundless()) {
       // They cover the whole grid.
       hit += t.MeetInAll(q, hit);
       return;
     }
     column1 = std::min(column1, column0 + columns - 1);
-    row1 = std::min(row1, row0 + t.Rows - 1);
+    row1 = std::min(row1, row0 + rows - 1);
     for (int32_t row = row0; row <= row1; ++row) {
-      const int32_t rowStart = (row & (t.Rows - 1)) << t.ColumnShift;
+      const int32_t rowStart = (row & t.RowMask) << t.ColumnShift;
       for (int32_t column = column0; column <= column1; ++column) {
-        hit += t.MeetInCell(rowStart + (column & (columns - 1)), q, hit);
+        hit += t.MeetInCell(rowStart | (column & t.ColumnMask), q, hit);
       }
     }
   };

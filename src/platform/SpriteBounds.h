@@ -88,7 +88,8 @@ private:
     std::vector<int32_t> Indices;
     std::vector<TSlot> Slots;
     std::vector<int32_t> FirstOfCell;  // the first slot of each cell, or -1
-    int32_t ColumnShift = 0, Rows = 0;  // 2^ColumnShift columns
+    int32_t ColumnShift = 0;  // a cell's number is its row's shifted by this, and its column's
+    int32_t ColumnMask = 0, RowMask = 0;  // columns and rows, less one: each a power of two
     TSpill Spill{};
     int32_t CaughtUp = 0;  // the slots before it hold their sprites' rectangles after the advance
     bool Laid = false;     // its rectangles are there
