@@ -17,18 +17,19 @@ int16_t TBoundsTable::Unit(int64_t v) {
   // The sprite's rectangle as BoundsOf gives it, its far edges taken unclamped.
   int64_t x = static_cast<int32_t>(Trunc(s.X)), y = static_cast<int32_t>(Trunc(s.Y));
   int64_t x2 = x + s.Width, y2 = y + s.Height;
+  // Drawn back from its corner: put the edges in order.
+  if (s.Width < 0) std::swap(x, x2);
+  if (s.Height < 0) std::swap(y, y2);
 #if defined(__SSE2__)
   // A 32-bit position plus a 32-bit size, in units, still fits 32 bits; the
   // four edges are then taken to 16 bits at once, saturating as Unit does.
-  const __m128i units = _mm_set_epi32(static_cast<int32_t>(std::max(y, y2) >> UnitShift),
-                                      static_cast<int32_t>(std::max(x, x2) >> UnitShift),
-                                      static_cast<int32_t>(std::min(y, y2) >> UnitShift),
-                                      static_cast<int32_t>(std::min(x, x2) >> UnitShift));
+  const __m128i units = _mm_set_epi32(static_cast<int32_t>(y2 >> UnitShift), static_cast<int32_t>(x2 >> UnitShift),
+                                      static_cast<int32_t>(y >> UnitShift), static_cast<int32_t>(x >> UnitShift));
   TEdges e;
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&e), _mm_packs_epi32(units, units));
   return e;
 #else
-  return {Unit(std::min(x, x2)), Unit(std::min(y, y2)), Unit(std::max(x, x2)), Unit(std::max(y, y2))};
+  return {Unit(x), Unit(y), Unit(x2), Unit(y2)};
 #endif
 }
 
