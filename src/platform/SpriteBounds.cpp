@@ -89,9 +89,9 @@ const std::vector<uint8_t>& TBoundsTable::PresentFamilies() {
 }
 
 void TBoundsTable::Lay(uint8_t family, TFamilyTable& t, int32_t advanced) {
-  // The family's sprites in list order.
-  t.Indices.resize(static_cast<size_t>(count_));
-  int32_t* member = t.Indices.data();
+  // The family's sprites in list order, gathered where there is room for the whole list.
+  if (members_.size() < static_cast<size_t>(count_)) members_.resize(static_cast<size_t>(count_));
+  int32_t* member = members_.data();
   const uint8_t* of = familyOf_->data();
   int32_t i = 0;
 #if defined(__SSE2__)
@@ -106,8 +106,8 @@ void TBoundsTable::Lay(uint8_t family, TFamilyTable& t, int32_t advanced) {
 #endif
   for (; i < count_; ++i)
     if (of[i] == family) *member++ = i;
-  const auto n = static_cast<int32_t>(member - t.Indices.data());
-  t.Indices.resize(static_cast<size_t>(n));
+  const auto n = static_cast<int32_t>(member - members_.data());
+  t.Indices.assign(members_.data(), member);
 
   // As many cells as the budget allows, a power of two.
   int32_t cellBits = 0;

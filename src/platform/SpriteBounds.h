@@ -117,6 +117,7 @@ private:
   std::vector<TFamilyTable> tables_;  // by family
   int32_t count_ = 0;
   bool valid_ = false;
+  std::vector<int32_t> members_;          // room to gather a family's sprites in
   std::vector<uint8_t> presentFamilies_;  // those of the known sprites, as they came
   bool present_[256] = {};                // by family
   int32_t presentUpTo_ = 0;
