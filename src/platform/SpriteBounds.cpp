@@ -81,8 +81,15 @@ const std::vector<uint8_t>& TBoundsTable::PresentFamilies() {
   const int32_t column = e.MinX >> CellShift, row = e.MinY >> CellShift;
   int32_t& first = FirstOfCell[static_cast<size_t>(((row & RowMask) << ColumnShift) | (column & ColumnMask))];
   TSlot& s = Slots[static_cast<size_t>(slot)];
+#if defined(__SSE2__)
+  // The top left corner's low bits cleared, and the far corner a cell's span on.
+  const __m128i corner = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&e)), _mm_set1_epi16(-CellSpan));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&s.Square),
+                   _mm_unpacklo_epi32(corner, _mm_add_epi16(corner, _mm_set1_epi16(CellSpan - 1))));
+#else
   const auto left = static_cast<int16_t>(e.MinX & -CellSpan), top = static_cast<int16_t>(e.MinY & -CellSpan);
   s.Square = {left, top, static_cast<int16_t>(left + (CellSpan - 1)), static_cast<int16_t>(top + (CellSpan - 1))};
+#endif
   s.Next = first;
   first = slot;
   Take(slot, e);
