@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "mission/MissionFiles.h"
@@ -118,6 +120,97 @@ TEST(BroadPhaseTest, ScansNearPassEverySpriteThatTouchesAtAnEdgeOrCorner) {
     engine.Move(16);
     EXPECT_EQ(touching, (std::vector<TSprite*>{edge, corner, insideOut, farEdge})) << (broad ? "broad phase" : "list");
     (void)apart;
+  }
+}
+
+// Crowds of sprites of several families moving on each advance, some leaping
+// or made during the pass, some scanning random rectangles for random sets of
+// families: each scan meets what a walk over the whole list meets at that
+// moment, in the same order.
+struct TCrowd {
+  const char* Name;
+  int32_t Sprites;
+  double CentreX, CentreY, Spread;  // where they start, in pixels
+  double Step;                      // the most a sprite moves in an advance, each way
+  double LeapChance;                // that an advance puts the sprite anywhere in the spread instead
+  int32_t MaxSize;                  // sizes from -MaxSize to MaxSize
+};
+
+class TCrowdSprite : public TSprite {
+public:
+  TCrowdSprite(TSpriteEngine* e, uint8_t family, std::mt19937& random, const TCrowd& crowd, std::string& failures)
+      : TSprite(e), random_(random), crowd_(crowd), failures_(failures) {
+    SetFamily(family);
+    X = crowd.CentreX + Uniform(-crowd.Spread, crowd.Spread);
+    Y = crowd.CentreY + Uniform(-crowd.Spread, crowd.Spread);
+    Width = Size();
+    Height = Size();
+  }
+  void Advance(int32_t) override {
+    if (Uniform(0, 1) < crowd_.LeapChance) {
+      X = crowd_.CentreX + Uniform(-crowd_.Spread, crowd_.Spread);
+      Y = crowd_.CentreY + Uniform(-crowd_.Spread, crowd_.Spread);
+    } else {
+      X += Uniform(-crowd_.Step, crowd_.Step);
+      Y += Uniform(-crowd_.Step, crowd_.Step);
+    }
+    if (Uniform(0, 1) < 0.05) {  // a round fired, placed by its maker before and after a scan
+      auto* made = new TCrowdSprite(Engine(), static_cast<uint8_t>(random_() % 3), random_, crowd_, failures_);
+      made->Moved = false;
+      made->X = X;
+      made->Y = Y;
+    }
+    if (Uniform(0, 1) < 0.3) Scan();
+  }
+
+private:
+  double Uniform(double from, double to) { return std::uniform_real_distribution<double>(from, to)(random_); }
+  int32_t Size() { return static_cast<int32_t>(random_() % (2 * crowd_.MaxSize + 1)) - crowd_.MaxSize; }
+
+  void Scan() {
+    constexpr uint32_t FamilySets[] = {1u << 0, 1u << 1, 1u << 1 | 1u << 2, 1u << 2 | 1u << 40 % 32, AllFamilies};
+    const uint32_t families = FamilySets[random_() % std::size(FamilySets)];
+    const auto reach = static_cast<int32_t>(random_() % 3 == 0 ? 1500 : 60);
+    const TRect zone = Bounds(static_cast<int32_t>(Trunc(X)) - reach, static_cast<int32_t>(Trunc(Y)) - reach, 2 * reach, 2 * reach);
+    // Itself left out: the scan knows where it was before this advance.
+    std::vector<TSprite*> scanned, walked;
+    Engine()->ScanNear(zone, [&](TSprite* s) {
+      if (s != this && RectsTouch(zone, s->BoundsOf())) scanned.push_back(s);
+      return false;
+    }, families);
+    for (int32_t i = 0; i < Engine()->Count(); ++i) {
+      TSprite* s = (*Engine())[i];
+      if (s != this && InFamilies(families, s->Family()) && RectsTouch(zone, s->BoundsOf())) walked.push_back(s);
+    }
+    if (scanned != walked)
+      failures_ += std::string(crowd_.Name) + ": a scan met " + std::to_string(scanned.size()) + ", the list " +
+                   std::to_string(walked.size()) + "\n";
+  }
+
+  std::mt19937& random_;
+  const TCrowd& crowd_;
+  std::string& failures_;
+};
+
+TEST(BroadPhaseTest, CrowdsScanWhatTheWholeListHolds) {
+  const TCrowd crowds[] = {
+      {"crowded on one spot", 300, 5000, 5000, 150, 20, 0, 16},
+      {"spread over the map", 600, 20000, 20000, 15000, 40, 0, 32},
+      {"farther apart than the grid repeats", 400, 0, 0, 1e6, 40, 0, 32},
+      {"some leap across the spread", 300, 0, 0, 4000, 10, 0.05, 16},
+      {"sizes either way round and large", 300, 3000, -3000, 2000, 30, 0.01, 400},
+      {"beyond the ends of the 16-bit units", 200, -140000, 140000, 20000, 500, 0.02, 64},
+      {"about the ends of 32 bits", 200, 2147480000.0, -2147480000.0, 6000, 200, 0.02, 64},
+  };
+  for (const TCrowd& crowd : crowds) {
+    std::mt19937 random(7);
+    std::string failures;
+    TSpriteEngine engine;
+    // Families 0 to 2, and one above 32 that only a scan for all families answers.
+    for (int32_t i = 0; i < crowd.Sprites; ++i)
+      new TCrowdSprite(&engine, static_cast<uint8_t>(i % 7 == 0 ? 40 : i % 3), random, crowd, failures);
+    for (int32_t pass = 0; pass < 4; ++pass) engine.Move(16);
+    EXPECT_EQ(failures, "") << crowd.Name;
   }
 }
 

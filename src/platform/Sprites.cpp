@@ -279,9 +279,8 @@ void TSpriteEngine::Move(int32_t moveCount) {
     TSprite* s = items_[i];
     if (!s->Moved) continue;
     movingAt_ = i;
+    listedAtAdvance_ = items_.size();
     s->Advance(moveCount);
-    // Only a sprite's own advance moves it (others place only sprites they have just made).
-    bounds_.Update(static_cast<int32_t>(i), *s);
   }
   movingAt_ = SIZE_MAX;
   bounds_.Invalidate();

@@ -193,6 +193,7 @@ private:
   std::vector<TMarkedDead> markedDead_;
   std::vector<TMarkedDead> sweeping_;
   size_t movingAt_ = SIZE_MAX;  // the sprite the move pass is advancing
+  size_t listedAtAdvance_ = 0;  // the length of the list when its advance began
   std::vector<TDrawEntry> drawList_;     // ascending Z
   std::vector<TDrawEntry> drawWaiting_;  // given a Z since the last sort
   std::vector<TDrawEntry> drawMerged_;
@@ -215,7 +216,9 @@ void TSpriteEngine::ScanNear(const TRect& r, Visit&& visit, uint32_t families) {
   if (bounds_.Valid()) {
     if (nearLists_.size() <= scansInProgress_) nearLists_.resize(scansInProgress_ + 1);
     std::vector<int32_t>& near = nearLists_[scansInProgress_];
-    const size_t hits = bounds_.Near(r, families, near);
+    // Only a sprite's own advance moves it (others place only sprites they have just made).
+    const size_t hits =
+        bounds_.Near(r, families, static_cast<int32_t>(movingAt_), static_cast<int32_t>(listedAtAdvance_), near);
     ++scansInProgress_;
     struct TDone {
       size_t& depth;
