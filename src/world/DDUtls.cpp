@@ -156,12 +156,36 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   return 0;
 }
 
-int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
-  if (m.Mode != mmFixed || m.Spread > 0) return LaunchMotion(m, sx, sy, tx, ty, m);
-  PlaceLaunch(m, sx, sy, tx, ty);
-  m.Remaining = PointDistance(sx, sy, tx, ty);
-  m.Travelled = 0;
-  return 0;
+namespace {
+
+// A straight record's step: from the launch point each time, so rounding never accumulates.
+[[gnu::always_inline]] inline TPoint StraightStep(TMotionRec& out) {
+  out.Heading = out.Bearing;
+  return {static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos)),
+          static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin))};
+}
+
+// The distance the record covers in moveCount milliseconds.
+[[gnu::always_inline]] inline int64_t Reach(const TMotionRec& m, int32_t moveCount) {
+  return Round(moveCount * m.Speed);
+}
+
+}  // namespace
+
+void RelaunchAndStep(TMotionRec& m, int32_t sx, int32_t sy, int32_t moveCount) {
+  if (m.Mode != mmFixed || m.Spread > 0) {
+    LaunchMotion(m, sx, sy, 0, 0, m);
+    StepMotion(m, moveCount, {0, 0}, m);
+    return;
+  }
+  PlaceLaunch(m, sx, sy, 0, 0);
+  m.Remaining = PointDistance(sx, sy, 0, 0);
+  // Launched at 0: the step's distance is the whole of it.
+  m.Travelled = static_cast<int32_t>(Reach(m, moveCount));
+  const TPoint p = StraightStep(m);
+  m.HeadingDeg = m.Heading * 180 / Pi;
+  m.PosX = p.x;
+  m.PosY = p.y;
 }
 
 namespace {
@@ -276,16 +300,15 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   if (out.Travelled == MotionHalted || out.Travelled == MotionArrived) return;
 
   // Wraps like the 32-bit counter it is instead of overflowing.
-  out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Round(moveCount * out.Speed));
+  out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Reach(out, moveCount));
 
   const bool straight = out.Mode == mmFixed || out.Mode == mmArrive || out.Mode == mmToward;
   int32_t nx = out.PosX;
   int32_t ny = out.PosY;
   if (straight) {
-    out.Heading = out.Bearing;
-    // From the launch point each time, so rounding never accumulates.
-    nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
-    ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
+    const TPoint p = StraightStep(out);
+    nx = p.x;
+    ny = p.y;
   } else if (out.Mode == mmHoming) {
     const int64_t dx = static_cast<int64_t>(target.x) - out.PosX, dy = static_cast<int64_t>(target.y) - out.PosY;
     out.DeltaX = static_cast<long double>(dx);

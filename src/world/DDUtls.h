@@ -76,11 +76,12 @@ TCosSin CosSin(long double angle);
 // leaves Travelled at 0. Draws from the shared generator when Spread > 0.
 int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
 
-// LaunchMotion again for a straight record (mmFixed, no scatter) launched
-// along a Bearing that has not changed since: its direction's cosine and
-// sine stand, only the start, the target and the distance are new. Any
-// other record is launched in full.
-int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_t ty);
+// LaunchMotion from (sx, sy) toward (0, 0) and then StepMotion by moveCount,
+// for a straight record (mmFixed, no scatter) relaunched every frame along a
+// Bearing that has not changed since: its direction's cosine and sine stand,
+// only the start, the distance and the step are new. Any other record is
+// launched in full and stepped.
+void RelaunchAndStep(TMotionRec& m, int32_t sx, int32_t sy, int32_t moveCount);
 
 // Advances a running record by moveCount milliseconds: out := src, then moved.
 // Only mmHoming reads target. Halted and arrived records are copied unchanged.
