@@ -355,42 +355,34 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
 
 namespace {
 
+using detail::FramesPerDegreeUpTo;
+
 // The width of a frame of an n-frame strip, 360 / n, for the strips there are.
-constexpr int32_t MostFrames = 360;
-constexpr std::array<long double, MostFrames + 1> FrameWidths = [] {
-  std::array<long double, MostFrames + 1> widths{};
-  for (int32_t n = 1; n <= MostFrames; ++n) widths[n] = 360.0L / n;
+constexpr std::array<long double, FramesPerDegreeUpTo + 1> FrameWidths = [] {
+  std::array<long double, FramesPerDegreeUpTo + 1> widths{};
+  for (int32_t n = 1; n <= FramesPerDegreeUpTo; ++n) widths[n] = 360.0L / n;
   return widths;
-}();
-// And the frames a degree makes, n / 360, in double precision.
-constexpr std::array<double, MostFrames + 1> FramesPerDegree = [] {
-  std::array<double, MostFrames + 1> rates{};
-  for (int32_t n = 1; n <= MostFrames; ++n) rates[n] = n / 360.0;
-  return rates;
 }();
 
 }  // namespace
 
-int32_t AngleToFrame(int32_t n, long double angle) {
+namespace detail {
+
+constexpr std::array<double, FramesPerDegreeUpTo + 1> FramesPerDegree = [] {
+  std::array<double, FramesPerDegreeUpTo + 1> rates{};
+  for (int32_t n = 1; n <= FramesPerDegreeUpTo; ++n) rates[n] = n / 360.0;
+  return rates;
+}();
+
+int32_t ExtendedAngleToFrame(int32_t n, long double angle) {
   if (n == 0) return 0;
   if (angle == 0 || angle == 360) return 0;
-  if (n > 0 && n <= MostFrames) {
-    // The quotient in double precision, trusted away from a whole number: the
-    // angle, the rate and their product round by 2^-53 each, so for an angle
-    // below 1024 it lies within 2^-40 of the extended quotient (itself within
-    // 2^-54 of the true one). Closer to a frame's edge the extended one decides.
-    const double a = static_cast<double>(angle);
-    if (a > 0 && a < 1024) {
-      const double q = a * FramesPerDegree[n];
-      const int32_t whole = static_cast<int32_t>(q);
-      const double fraction = q - whole;  // exact
-      if (fraction > 0x1p-30 && fraction < 1 - 0x1p-30) return whole < n ? whole : 0;
-    }
-  }
-  const long double width = n > 0 && n <= MostFrames ? FrameWidths[n] : 360.0L / n;
+  const long double width = n > 0 && n <= FramesPerDegreeUpTo ? FrameWidths[n] : 360.0L / n;
   int64_t i = Trunc(angle / width);
   return i < n ? static_cast<int32_t>(i) : 0;
 }
+
+}  // namespace detail
 
 int32_t PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   // Differences in 64 bits so points far apart cannot overflow the test.

@@ -2,6 +2,7 @@
 // The motion kernel every moving object of the world shares, and the small
 // geometry helpers around it. Angles run from east toward south (clockwise on
 // screen): radians inside the record, degrees on the helpers.
+#include <array>
 #include <cstdint>
 #include <numbers>
 
@@ -94,7 +95,33 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
 long double RelativeBearing(const TMotionRec& m);
 
 // Frame of an n-frame rotation strip; frame k covers [k*360/n, (k+1)*360/n).
-int32_t AngleToFrame(int32_t n, long double angle);
+inline int32_t AngleToFrame(int32_t n, long double angle);
+
+namespace detail {
+inline constexpr int32_t FramesPerDegreeUpTo = 360;
+// n / 360 in double precision, for the strips there are.
+extern const std::array<double, FramesPerDegreeUpTo + 1> FramesPerDegree;
+// The frame from the extended quotient, angle / (360 / n).
+int32_t ExtendedAngleToFrame(int32_t n, long double angle);
+}  // namespace detail
+
+// Asked for every aircraft and unit every frame, so in line. The quotient in
+// double precision is trusted away from a whole number: the angle, the rate and
+// their product round by 2^-53 each, so for an angle below 1024 it lies within
+// 2^-40 of the extended quotient (itself within 2^-54 of the true one). Closer
+// to a frame's edge the extended one decides.
+inline int32_t AngleToFrame(int32_t n, long double angle) {
+  if (n > 0 && n <= detail::FramesPerDegreeUpTo && angle != 360) {
+    const double a = static_cast<double>(angle);
+    if (a > 0 && a < 1024) {
+      const double q = a * detail::FramesPerDegree[n];
+      const int32_t whole = static_cast<int32_t>(q);
+      const double fraction = q - whole;  // exact
+      if (fraction > 0x1p-30 && fraction < 1 - 0x1p-30) return whole < n ? whole : 0;
+    }
+  }
+  return detail::ExtendedAngleToFrame(n, angle);
+}
 
 // Whole-pixel distance, or 999999 when the points are more than 30000 px apart
 // on either axis.
