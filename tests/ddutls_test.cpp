@@ -585,3 +585,35 @@ TEST(DDUtlsStep, SourceAndOutputMayBeTheSameRecord) {
     }
   }
 }
+
+// Bombs and rockets relaunch where they stand every frame: the one call leaves
+// the record as a full launch followed by a step, scatter and homing included.
+TEST(DDUtlsStep, RelaunchAndStepIsALaunchAndAStep) {
+  struct TCase {
+    uint8_t mode;
+    int32_t spread;
+    long double speed, bearing;
+    int32_t sx, sy, moveCount;
+  };
+  const TCase cases[] = {
+      {mmFixed, 0, 0.35L, 0, 100, 100, 16},       {mmFixed, 0, 0.7L, Pi / 6, -40, 3000, 16},
+      {mmFixed, 0, 0.21L, 5.9L, 70000, -9, 33},   {mmFixed, 0, 0.5L, 3 * Pi / 4, 0, 0, 1},
+      {mmFixed, 30, 0.5L, 1.2L, 500, 500, 16},    {mmHoming, 0, 0.3L, 0, 200, -200, 16},
+      {mmToward, 0, 2.0L, 0, 10, 20, 16},
+  };
+  for (const TCase& c : cases) {
+    TMotionRec before = Launched(c.mode, c.speed, 7, 9, 0, 0, c.bearing);
+    before.Spread = c.spread;
+    StepMotion(before, 16, {0, 0}, before);
+    RandSeed = 4242;
+    TMotionRec expected = before;
+    LaunchMotion(expected, c.sx, c.sy, 0, 0, expected);
+    StepMotion(expected, c.moveCount, {0, 0}, expected);
+    const uint32_t seedAfter = RandSeed;
+    RandSeed = 4242;
+    TMotionRec m = before;
+    RelaunchAndStep(m, c.sx, c.sy, c.moveCount);
+    EXPECT_EQ(m, expected) << int(c.mode) << " " << c.bearing << " from " << c.sx << "," << c.sy;
+    EXPECT_EQ(RandSeed, seedAfter);
+  }
+}

@@ -23,8 +23,7 @@ void LoadStill(TImageSprite& s, const char* imageName) {
 // projectile stands; the rounding adds up along the path. Its bearing stays
 // the one it was launched with.
 void FlyOn(TImageSprite& s, TMotionRec& m, int32_t moveCount) {
-  RelaunchMotion(m, static_cast<int32_t>(Round(s.X)), static_cast<int32_t>(Round(s.Y)), 0, 0);
-  StepMotion(m, moveCount, {0, 0}, m);
+  RelaunchAndStep(m, static_cast<int32_t>(Round(s.X)), static_cast<int32_t>(Round(s.Y)), moveCount);
   s.X = m.PosX;
   s.Y = m.PosY;
 }

@@ -156,12 +156,36 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   return 0;
 }
 
-int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_t ty) {
-  if (m.Mode != mmFixed || m.Spread > 0) return LaunchMotion(m, sx, sy, tx, ty, m);
-  PlaceLaunch(m, sx, sy, tx, ty);
-  m.Remaining = PointDistance(sx, sy, tx, ty);
-  m.Travelled = 0;
-  return 0;
+namespace {
+
+// A straight record's step: from the launch point each time, so rounding never accumulates.
+[[gnu::always_inline]] inline TPoint StraightStep(TMotionRec& out) {
+  out.Heading = out.Bearing;
+  return {static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos)),
+          static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin))};
+}
+
+// The distance the record covers in moveCount milliseconds.
+[[gnu::always_inline]] inline int64_t Reach(const TMotionRec& m, int32_t moveCount) {
+  return Round(moveCount * m.Speed);
+}
+
+}  // namespace
+
+void RelaunchAndStep(TMotionRec& m, int32_t sx, int32_t sy, int32_t moveCount) {
+  if (m.Mode != mmFixed || m.Spread > 0) {
+    LaunchMotion(m, sx, sy, 0, 0, m);
+    StepMotion(m, moveCount, {0, 0}, m);
+    return;
+  }
+  PlaceLaunch(m, sx, sy, 0, 0);
+  m.Remaining = PointDistance(sx, sy, 0, 0);
+  // Launched at 0: the step's distance is the whole of it.
+  m.Travelled = static_cast<int32_t>(Reach(m, moveCount));
+  const TPoint p = StraightStep(m);
+  m.HeadingDeg = m.Heading * 180 / Pi;
+  m.PosX = p.x;
+  m.PosY = p.y;
 }
 
 namespace {
@@ -276,16 +300,15 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
   if (out.Travelled == MotionHalted || out.Travelled == MotionArrived) return;
 
   // Wraps like the 32-bit counter it is instead of overflowing.
-  out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Round(moveCount * out.Speed));
+  out.Travelled = static_cast<int32_t>(static_cast<int64_t>(out.Travelled) + Reach(out, moveCount));
 
   const bool straight = out.Mode == mmFixed || out.Mode == mmArrive || out.Mode == mmToward;
   int32_t nx = out.PosX;
   int32_t ny = out.PosY;
   if (straight) {
-    out.Heading = out.Bearing;
-    // From the launch point each time, so rounding never accumulates.
-    nx = static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos));
-    ny = static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin));
+    const TPoint p = StraightStep(out);
+    nx = p.x;
+    ny = p.y;
   } else if (out.Mode == mmHoming) {
     const int64_t dx = static_cast<int64_t>(target.x) - out.PosX, dy = static_cast<int64_t>(target.y) - out.PosY;
     out.DeltaX = static_cast<long double>(dx);
@@ -332,23 +355,34 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
 
 namespace {
 
+using detail::FramesPerDegreeUpTo;
+
 // The width of a frame of an n-frame strip, 360 / n, for the strips there are.
-constexpr int32_t MostFrames = 360;
-constexpr std::array<long double, MostFrames + 1> FrameWidths = [] {
-  std::array<long double, MostFrames + 1> widths{};
-  for (int32_t n = 1; n <= MostFrames; ++n) widths[n] = 360.0L / n;
+constexpr std::array<long double, FramesPerDegreeUpTo + 1> FrameWidths = [] {
+  std::array<long double, FramesPerDegreeUpTo + 1> widths{};
+  for (int32_t n = 1; n <= FramesPerDegreeUpTo; ++n) widths[n] = 360.0L / n;
   return widths;
 }();
 
 }  // namespace
 
-int32_t AngleToFrame(int32_t n, long double angle) {
+namespace detail {
+
+constexpr std::array<double, FramesPerDegreeUpTo + 1> FramesPerDegree = [] {
+  std::array<double, FramesPerDegreeUpTo + 1> rates{};
+  for (int32_t n = 1; n <= FramesPerDegreeUpTo; ++n) rates[n] = n / 360.0;
+  return rates;
+}();
+
+int32_t ExtendedAngleToFrame(int32_t n, long double angle) {
   if (n == 0) return 0;
   if (angle == 0 || angle == 360) return 0;
-  const long double width = n > 0 && n <= MostFrames ? FrameWidths[n] : 360.0L / n;
+  const long double width = n > 0 && n <= FramesPerDegreeUpTo ? FrameWidths[n] : 360.0L / n;
   int64_t i = Trunc(angle / width);
   return i < n ? static_cast<int32_t>(i) : 0;
 }
+
+}  // namespace detail
 
 int32_t PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   // Differences in 64 bits so points far apart cannot overflow the test.
@@ -357,8 +391,10 @@ int32_t PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (std::llabs(dx) > 30000 || std::llabs(dy) > 30000) return 999999;
   int32_t sum = static_cast<int32_t>(dx * dx + dy * dy);
   // In double: the root of a whole number never lies within 1e-6 of a half, so
-  // it rounds as the long-double root does, at a fraction of the cost.
-  return static_cast<int32_t>(std::nearbyint(std::sqrt(static_cast<double>(sum))));
+  // it rounds as the long-double root does, at a fraction of the cost; and with
+  // no half to break, adding one and cutting off rounds it without the
+  // library's call (the sum is below 2^31, the root exact to some 1e-11).
+  return static_cast<int32_t>(std::sqrt(static_cast<double>(sum)) + 0.5);
 }
 
 int32_t AngleBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -2,6 +2,7 @@
 // The motion kernel every moving object of the world shares, and the small
 // geometry helpers around it. Angles run from east toward south (clockwise on
 // screen): radians inside the record, degrees on the helpers.
+#include <array>
 #include <cstdint>
 #include <numbers>
 
@@ -76,11 +77,12 @@ TCosSin CosSin(long double angle);
 // leaves Travelled at 0. Draws from the shared generator when Spread > 0.
 int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, int32_t ty, TMotionRec& out);
 
-// LaunchMotion again for a straight record (mmFixed, no scatter) launched
-// along a Bearing that has not changed since: its direction's cosine and
-// sine stand, only the start, the target and the distance are new. Any
-// other record is launched in full.
-int32_t RelaunchMotion(TMotionRec& m, int32_t sx, int32_t sy, int32_t tx, int32_t ty);
+// LaunchMotion from (sx, sy) toward (0, 0) and then StepMotion by moveCount,
+// for a straight record (mmFixed, no scatter) relaunched every frame along a
+// Bearing that has not changed since: its direction's cosine and sine stand,
+// only the start, the distance and the step are new. Any other record is
+// launched in full and stepped.
+void RelaunchAndStep(TMotionRec& m, int32_t sx, int32_t sy, int32_t moveCount);
 
 // Advances a running record by moveCount milliseconds: out := src, then moved.
 // Only mmHoming reads target. Halted and arrived records are copied unchanged.
@@ -93,7 +95,33 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
 long double RelativeBearing(const TMotionRec& m);
 
 // Frame of an n-frame rotation strip; frame k covers [k*360/n, (k+1)*360/n).
-int32_t AngleToFrame(int32_t n, long double angle);
+inline int32_t AngleToFrame(int32_t n, long double angle);
+
+namespace detail {
+inline constexpr int32_t FramesPerDegreeUpTo = 360;
+// n / 360 in double precision, for the strips there are.
+extern const std::array<double, FramesPerDegreeUpTo + 1> FramesPerDegree;
+// The frame from the extended quotient, angle / (360 / n).
+int32_t ExtendedAngleToFrame(int32_t n, long double angle);
+}  // namespace detail
+
+// Asked for every aircraft and unit every frame, so in line. The quotient in
+// double precision is trusted away from a whole number: the angle, the rate and
+// their product round by 2^-53 each, so for an angle below 1024 it lies within
+// 2^-40 of the extended quotient (itself within 2^-54 of the true one). Closer
+// to a frame's edge the extended one decides.
+inline int32_t AngleToFrame(int32_t n, long double angle) {
+  if (n > 0 && n <= detail::FramesPerDegreeUpTo && angle != 360) {
+    const double a = static_cast<double>(angle);
+    if (a > 0 && a < 1024) {
+      const double q = a * detail::FramesPerDegree[n];
+      const int32_t whole = static_cast<int32_t>(q);
+      const double fraction = q - whole;  // exact
+      if (fraction > 0x1p-30 && fraction < 1 - 0x1p-30) return whole < n ? whole : 0;
+    }
+  }
+  return detail::ExtendedAngleToFrame(n, angle);
+}
 
 // Whole-pixel distance, or 999999 when the points are more than 30000 px apart
 // on either axis.
