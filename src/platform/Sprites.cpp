@@ -263,7 +263,8 @@ size_t TSpriteEngine::Locate(const TSprite* s, size_t i) const {
 
 namespace {
 constexpr size_t MoveAhead = 4;
-constexpr int32_t MovePrefetchLines = 8;
+// Its first four lines: asking for eight, as far as a fighter's motion record, made the pass slower.
+constexpr int32_t MovePrefetchLines = 4;
 }  // namespace
 
 void TSpriteEngine::Move(int32_t moveCount) {
