@@ -1,6 +1,8 @@
 // The scans' broad phase: the same hits in the same order as walking the whole list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -171,7 +173,12 @@ private:
     constexpr uint32_t FamilySets[] = {1u << 0, 1u << 1, 1u << 1 | 1u << 2, 1u << 2 | 1u << 40 % 32, AllFamilies};
     const uint32_t families = FamilySets[random_() % std::size(FamilySets)];
     const auto reach = static_cast<int32_t>(random_() % 3 == 0 ? 1500 : 60);
-    const TRect zone = Bounds(static_cast<int32_t>(Trunc(X)) - reach, static_cast<int32_t>(Trunc(Y)) - reach, 2 * reach, 2 * reach);
+    // Kept inside 32 bits: the crowds at the ends of the range scan there too.
+    const auto corner = [reach](double v) {
+      return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(Trunc(v)) - reach, INT32_MIN,
+                                                      int64_t{INT32_MAX} - 2 * reach));
+    };
+    const TRect zone = Bounds(corner(X), corner(Y), 2 * reach, 2 * reach);
     // Itself left out: the scan knows where it was before this advance.
     std::vector<TSprite*> scanned, walked;
     Engine()->ScanNear(zone, [&](TSprite* s) {
