@@ -381,8 +381,8 @@ TEST_F(FighterBehaviourTest, FollowSignalFliesTheFormationAtTheLeadersThrottle) 
   int32_t h = static_cast<int32_t>(Trunc(player->Motion.HeadingDeg));
   for (int32_t s = 0; s < 6; ++s) {
     TFighter* w = wing[s];
-    EXPECT_EQ(w->FormationPoint.x, Round(player->X) + formation.Slots[s][h].x - 300) << s;
-    EXPECT_EQ(w->FormationPoint.y, Round(player->Y) + formation.Slots[s][h].y - 300) << s;
+    EXPECT_EQ(w->FormationPoint.x, Round(player->X) + formation.Slot(s, h).x - 300) << s;
+    EXPECT_EQ(w->FormationPoint.y, Round(player->Y) + formation.Slot(s, h).y - 300) << s;
     EXPECT_FLOAT_EQ(w->Throttle, player->Throttle) << "the leader's throttle";
     EXPECT_EQ(w->State, 11);
     EXPECT_EQ(w->RouteIndex, 0);
@@ -549,7 +549,7 @@ TEST_F(FighterBehaviourTest, HayabusaFlightAgainstFourP40s) {
         TFighter* w = player->Formation->Members[s];
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->State, 11) << "no enemy near yet";
-        EXPECT_EQ(w->FormationPoint.x, Round(player->X) + player->Formation->Slots[s][h].x - 300);
+        EXPECT_EQ(w->FormationPoint.x, Round(player->X) + player->Formation->Slot(s, h).x - 300);
         EXPECT_LT(PointDistance(Round(w->X), Round(w->Y), w->FormationPoint.x, w->FormationPoint.y), 150);
         EXPECT_FLOAT_EQ(w->Throttle, player->Throttle);
       }

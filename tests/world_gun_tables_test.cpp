@@ -62,7 +62,7 @@ TEST_F(FormationTest, FighterSlotsFormALineAbreastBehindTheLeader) {
   for (Case c : {Case{0, {-300, -300}, {300, -300}, {300, 300}}, Case{1, {-299, 202}, {-202, -299}, {299, -202}},
                  Case{2, {-303, -197}, {197, -303}, {303, 197}}, Case{3, {-299, 103}, {-103, -299}, {299, -103}},
                  Case{4, {-301, -98}, {98, -301}, {301, 98}}, Case{5, {-300, 0}, {0, -300}, {300, 0}}}) {
-    const auto& row = leader.Formation->Slots[c.slot];
+    const auto& row = (*leader.Formation->Slots)[c.slot];
     EXPECT_EQ(row[0].x - 300, c.east.x) << c.slot;
     EXPECT_EQ(row[0].y - 300, c.east.y) << c.slot;
     EXPECT_EQ(row[90].x - 300, c.south.x) << c.slot;

@@ -57,7 +57,7 @@ int32_t HeadingRow(int64_t deg) { return static_cast<int32_t>(((deg % 360) + 360
 int32_t RoundI(long double v) { return static_cast<int32_t>(Round(v)); }
 
 // Every aircraft may lead the same formation: its slots are turned through the
-// headings once, and each aircraft starts from a copy with no members.
+// headings once and shared, and each aircraft starts from a copy with no members.
 const TFormationPosClass& LeadersFormation() {
   static const TFormationPosClass formation(
       600, std::array<TPoint, 6>{TPoint{0, 0}, {0, 500}, {0, 100}, {0, 400}, {0, 200}, {0, 300}});

@@ -62,10 +62,9 @@ bool TFrontGunPosClass::ShouldFire(int32_t g, int32_t moveCount) {
 TFormationPosClass::TFormationPosClass(int32_t size, const std::array<TPoint, 6>& points) {
   Size = size;
   int32_t m = size / 2;
-  for (int32_t s = 0; s < 6; ++s) {
-    Members[s] = nullptr;
-    RotateAboutCentre(m, points[s], Slots[s]);
-  }
+  auto slots = std::make_shared<THeadingTable>();
+  for (int32_t s = 0; s < 6; ++s) RotateAboutCentre(m, points[s], (*slots)[s]);
+  Slots = std::move(slots);
 }
 
 void TFormationPosClass::Join(TFighter* f) {
@@ -86,8 +85,9 @@ void TFormationPosClass::Update(TFighter* leader, int32_t h, float throttle) {
       Members[s] = nullptr;
       continue;
     }
-    m->FormationPoint = {static_cast<int32_t>(Round(leader->X)) + Slots[s][h].x - Size / 2,
-                         static_cast<int32_t>(Round(leader->Y)) + Slots[s][h].y - Size / 2};
+    const TPoint slot = Slot(s, h);
+    m->FormationPoint = {static_cast<int32_t>(Round(leader->X)) + slot.x - Size / 2,
+                         static_cast<int32_t>(Round(leader->Y)) + slot.y - Size / 2};
     // Only while following: a member pursuing or parked keeps its own throttle.
     if (m->InFormationFlight()) m->Throttle = throttle;
   }

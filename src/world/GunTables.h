@@ -3,6 +3,7 @@
 // so nothing needs trigonometry per shot or per frame.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -34,6 +35,7 @@ public:
 class TFormationPosClass {
 public:
   // Slots in a size x size square whose centre is the leader's top-left corner.
+  // Copies share the turned slots; each keeps members of its own.
   TFormationPosClass(int32_t size, const std::array<TPoint, 6>& points);
 
   // Takes the first free slot unless f already has one.
@@ -41,7 +43,9 @@ public:
   // Places the members at the slots for heading h; members no longer visible lose their slot.
   void Update(TFighter* leader, int32_t h, float throttle);
 
-  THeadingTable Slots{};
+  TPoint Slot(int32_t s, int32_t h) const { return (*Slots)[s][h]; }
+
+  std::shared_ptr<const THeadingTable> Slots;
   std::array<TFighter*, 6> Members{};
   int32_t Size = 0;
 };
