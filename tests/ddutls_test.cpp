@@ -381,6 +381,27 @@ TEST(DDUtlsStep, StraightPathsMeasureFromTheLaunchPoint) {
   EXPECT_EQ(m.Remaining, 141) << "only arrival paths track the distance";
 }
 
+// A straight step leaves a course it already holds alone: the degrees must
+// still follow a new bearing, and a bearing of minus zero after plus zero.
+TEST(DDUtlsStep, StraightStepsTakeANewBearingsDegrees) {
+  TMotionRec m = Launched(mmFixed, 0.1L, 100, 100, 0, 0, Pi / 6);
+  StepMotion(m, 16, {}, m);
+  m.Bearing = Pi / 2;  // as a relaunch along another heading leaves it
+  StepMotion(m, 16, {}, m);
+  EXPECT_EQ(m.Heading, Pi / 2);
+  EXPECT_EQ(m.HeadingDeg, Pi / 2 * 180 / Pi);
+
+  for (const long double zero : {-0.0L, 0.0L}) {
+    TMotionRec z = Launched(mmFixed, 0.1L, 100, 100, 0, 0, -zero);
+    StepMotion(z, 16, {}, z);
+    ASSERT_EQ(std::signbit(z.HeadingDeg), std::signbit(-zero));
+    z.Bearing = zero;
+    StepMotion(z, 16, {}, z);
+    EXPECT_EQ(std::signbit(z.Heading), std::signbit(zero));
+    EXPECT_EQ(std::signbit(z.HeadingDeg), std::signbit(zero));
+  }
+}
+
 TEST(DDUtlsStep, TowardPathsRunThroughTheTarget) {
   TMotionRec m = Launched(mmToward, 0.25L, 0, 0, 10, 0);
   for (int k = 1; k <= 5; ++k) StepMotion(m, 16, {}, m);

@@ -128,8 +128,8 @@ void PlaceLaunch(TMotionRec& out, int32_t sx, int32_t sy, int32_t tx, int32_t ty
   out.PosY = sy;
   out.TargetX = tx;
   out.TargetY = ty;
-  out.DeltaX = static_cast<long double>(tx) - sx;
-  out.DeltaY = static_cast<long double>(ty) - sy;
+  out.DeltaX = static_cast<int64_t>(tx) - sx;
+  out.DeltaY = static_cast<int64_t>(ty) - sy;
 }
 
 }  // namespace
@@ -139,7 +139,8 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
   if (&out != &src) out = src;
   PlaceLaunch(out, sx, sy, tx, ty);
   out.Aimed = false;
-  if (out.Mode != mmFixed) out.Bearing = DirectionOf(out.DeltaX, out.DeltaY);
+  if (out.Mode != mmFixed)
+    out.Bearing = DirectionOf(static_cast<long double>(out.DeltaX), static_cast<long double>(out.DeltaY));
   if (out.Spread > 0) {
     // Which way first, then how far; the scatter is not wrapped back into [0, 2*pi).
     int32_t side = Random(2);
@@ -158,9 +159,19 @@ int32_t LaunchMotion(const TMotionRec& src, int32_t sx, int32_t sy, int32_t tx, 
 
 namespace {
 
+// Heading in degrees, set wherever Heading is.
+[[gnu::always_inline]] inline void SetHeadingDeg(TMotionRec& m) { m.HeadingDeg = m.Heading * 180 / Pi; }
+
 // A straight record's step: from the launch point each time, so rounding never accumulates.
 [[gnu::always_inline]] inline TPoint StraightStep(TMotionRec& out) {
-  out.Heading = out.Bearing;
+  // Only the motion functions set Heading, and HeadingDeg with it: a course
+  // that stays as it was keeps both, without the extended division. Compared
+  // as numbers; the sign, read through the FPU's status word, costs more than
+  // the division, so only zeros have it asked.
+  if (!(out.Heading == out.Bearing) || (out.Bearing == 0 && std::signbit(out.Heading) != std::signbit(out.Bearing))) {
+    out.Heading = out.Bearing;
+    SetHeadingDeg(out);
+  }
   return {static_cast<int32_t>(out.StartX + Round(out.Travelled * out.DirCos)),
           static_cast<int32_t>(out.StartY + Round(out.Travelled * out.DirSin))};
 }
@@ -183,7 +194,6 @@ void RelaunchAndStep(TMotionRec& m, int32_t sx, int32_t sy, int32_t moveCount) {
   // Launched at 0: the step's distance is the whole of it.
   m.Travelled = static_cast<int32_t>(Reach(m, moveCount));
   const TPoint p = StraightStep(m);
-  m.HeadingDeg = m.Heading * 180 / Pi;
   m.PosX = p.x;
   m.PosY = p.y;
 }
@@ -292,7 +302,9 @@ int64_t RoundedStride(const std::optional<TNose>& nose, double TNose::*part, dou
 
 }  // namespace
 
-long double RelativeBearing(const TMotionRec& m) { return RelativeBearingOf(m.DeltaX, m.DeltaY, m.AimedFrom); }
+long double RelativeBearing(const TMotionRec& m) {
+  return RelativeBearingOf(static_cast<long double>(m.DeltaX), static_cast<long double>(m.DeltaY), m.AimedFrom);
+}
 
 void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotionRec& out) {
   // Owners pass their own record as both: copy only from another.
@@ -311,10 +323,11 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
     ny = p.y;
   } else if (out.Mode == mmHoming) {
     const int64_t dx = static_cast<int64_t>(target.x) - out.PosX, dy = static_cast<int64_t>(target.y) - out.PosY;
-    out.DeltaX = static_cast<long double>(dx);
-    out.DeltaY = static_cast<long double>(dy);
+    out.DeltaX = dx;
+    out.DeltaY = dy;
     out.Aimed = true;
-    out.AimedFrom = out.Heading;
+    // Copied as bytes: an extended store costs more than the rest of the line.
+    std::memcpy(&out.AimedFrom, &out.Heading, sizeof out.Heading);
     std::optional<TNose> nose = NoseOf(out.Heading);
     const std::optional<TNose> rate = NoseOf(out.TurnRate);
     // The whole turn rate every step, so a homing object weaves about its aim.
@@ -327,15 +340,16 @@ void StepMotion(const TMotionRec& src, int32_t moveCount, TPoint target, TMotion
       if (out.Heading >= 2 * Pi) out.Heading -= 2 * Pi;
       nose = nose && rate ? std::optional(Turned(*nose, *rate, turn)) : std::nullopt;
     }
+    SetHeadingDeg(out);
     const long double heading = out.Heading;
     const double reach = moveCount * static_cast<double>(out.Speed);
     nx = static_cast<int32_t>(out.PosX + RoundedStride(nose, &TNose::Cos, reach, moveCount, out.Speed,
                                                        [heading] { return CosSin(heading).Cos; }));
     ny = static_cast<int32_t>(out.PosY + RoundedStride(nose, &TNose::Sin, reach, moveCount, out.Speed,
                                                        [heading] { return CosSin(heading).Sin; }));
+  } else {
+    SetHeadingDeg(out);
   }
-
-  out.HeadingDeg = out.Heading * 180 / Pi;
 
   if (out.Mode == mmArrive) {
     int32_t d = PointDistance(nx, ny, out.TargetX, out.TargetY);

@@ -42,9 +42,10 @@ struct TMotionRec {
   int32_t Spread = 0;  // launch scatter in thousandths of a radian; 0 or less = none
   long double Heading = 0;
   long double Bearing = 0;  // launch direction (a homing step's relative bearing: RelativeBearing)
-  long double HeadingDeg = 0;
-  long double DeltaX = 0;
-  long double DeltaY = 0;
+  long double HeadingDeg = 0;  // Heading in degrees: the motion functions set the two together
+  // From the start (a homing step: the position) to the target; whole pixels.
+  int64_t DeltaX = 0;
+  int64_t DeltaY = 0;
   long double Speed = 0;  // pixels per millisecond
   uint8_t Mode = mmFixed;
   bool Aimed = false;        // a homing step has measured the target's bearing since the launch
