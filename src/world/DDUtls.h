@@ -4,6 +4,7 @@
 // screen): radians inside the record, degrees on the helpers.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "platform/Graphics.h"
@@ -29,28 +30,32 @@ inline constexpr long double DefaultTurnRate = 3 * std::numbers::pi_v<long doubl
 // fields keep their order but take the compiler's natural alignment; the
 // floating fields are extended precision to keep the trajectories exact.
 struct TMotionRec {
-  int32_t Travelled = 0;  // pixels since launch; MotionArrived and MotionHalted are states
-  long double DirCos = 0;
-  long double DirSin = 0;
-  int32_t TargetX = 0;
-  int32_t TargetY = 0;
-  int32_t StartX = 0;
-  int32_t StartY = 0;
-  int32_t Remaining = 0;  // distance to the target; kept up to date by mmArrive
-  int32_t PosX = 0;
-  int32_t PosY = 0;
-  int32_t Spread = 0;  // launch scatter in thousandths of a radian; 0 or less = none
-  long double Heading = 0;
-  long double Bearing = 0;  // launch direction (a homing step's relative bearing: RelativeBearing)
-  long double HeadingDeg = 0;  // Heading in degrees: the motion functions set the two together
+  // Every field zero, the bytes cleared at once: a store for each extended
+  // field would cost every new round and puff more than the rest of the record.
+  TMotionRec() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+
+  int32_t Travelled;  // pixels since launch; MotionArrived and MotionHalted are states
+  long double DirCos;
+  long double DirSin;
+  int32_t TargetX;
+  int32_t TargetY;
+  int32_t StartX;
+  int32_t StartY;
+  int32_t Remaining;  // distance to the target; kept up to date by mmArrive
+  int32_t PosX;
+  int32_t PosY;
+  int32_t Spread;  // launch scatter in thousandths of a radian; 0 or less = none
+  long double Heading;
+  long double Bearing;  // launch direction (a homing step's relative bearing: RelativeBearing)
+  long double HeadingDeg;  // Heading in degrees: the motion functions set the two together
   // From the start (a homing step: the position) to the target; whole pixels.
-  int64_t DeltaX = 0;
-  int64_t DeltaY = 0;
-  long double Speed = 0;  // pixels per millisecond
-  uint8_t Mode = mmFixed;
-  bool Aimed = false;        // a homing step has measured the target's bearing since the launch
-  long double TurnRate = 0;  // radians per step, homing only
-  long double AimedFrom = 0;  // the heading that step measured it from, before its turn
+  int64_t DeltaX;
+  int64_t DeltaY;
+  long double Speed;  // pixels per millisecond
+  uint8_t Mode;
+  bool Aimed;        // a homing step has measured the target's bearing since the launch
+  long double TurnRate;  // radians per step, homing only
+  long double AimedFrom;  // the heading that step measured it from, before its turn
 
   bool operator==(const TMotionRec&) const = default;
 };
