@@ -106,39 +106,43 @@ TEST_F(EngineFixture, DrawsInAscendingZAndLaterEqualsBeneath) {
 }
 
 // Thousands of sprites made, given new Zs and freed between draws, as in a
-// long flight without drawing: the order drawn is the one kept step by step.
+// long flight without drawing: the order drawn is the one kept step by step,
+// among a few Zs (laid out by Z) and among many (sorted).
 TEST_F(EngineFixture, DrawOrderHoldsThroughLongRunsWithoutDrawing) {
-  std::vector<TProbe*> model;  // ascending Z, the one given its Z last first among equals
-  auto give = [&](TProbe* p, int32_t z) {
-    std::erase(model, p);
-    p->SetZ(z);
-    model.insert(std::lower_bound(model.begin(), model.end(), z, [](TProbe* q, int32_t v) { return q->Z() < v; }), p);
-  };
-  std::vector<TProbe*> alive;
-  uint32_t seed = 7;
-  auto next = [&](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % n;
-  };
-  for (int32_t step = 0; step < 6000; ++step) {
-    TProbe* p = Make("s" + std::to_string(step));
-    model.insert(std::lower_bound(model.begin(), model.end(), 0, [](TProbe* q, int32_t v) { return q->Z() < v; }), p);
-    alive.push_back(p);
-    if (next(2) == 0) give(p, static_cast<int32_t>(next(5)));
-    if (next(3) == 0) give(alive[next(static_cast<uint32_t>(alive.size()))], static_cast<int32_t>(next(5)));
-    if (alive.size() > 300 || next(4) == 0) {
-      size_t k = next(static_cast<uint32_t>(alive.size()));
-      std::erase(model, alive[k]);
-      delete alive[k];
-      alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(k));
+  for (const uint32_t zs : {5u, 40u}) {
+    std::vector<TProbe*> model;  // ascending Z, the one given its Z last first among equals
+    auto give = [&](TProbe* p, int32_t z) {
+      std::erase(model, p);
+      p->SetZ(z);
+      model.insert(std::lower_bound(model.begin(), model.end(), z, [](TProbe* q, int32_t v) { return q->Z() < v; }), p);
+    };
+    std::vector<TProbe*> alive;
+    uint32_t seed = 7;
+    auto next = [&](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (int32_t step = 0; step < 6000; ++step) {
+      TProbe* p = Make("s" + std::to_string(step));
+      model.insert(std::lower_bound(model.begin(), model.end(), 0, [](TProbe* q, int32_t v) { return q->Z() < v; }), p);
+      alive.push_back(p);
+      if (next(2) == 0) give(p, static_cast<int32_t>(next(zs)));
+      if (next(3) == 0) give(alive[next(static_cast<uint32_t>(alive.size()))], static_cast<int32_t>(next(zs)));
+      if (alive.size() > 300 || next(4) == 0) {
+        size_t k = next(static_cast<uint32_t>(alive.size()));
+        std::erase(model, alive[k]);
+        delete alive[k];
+        alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+      if (step % 2500 == 2499 || step == 5999) {
+        log.clear();
+        engine.Draw();
+        std::vector<std::string> expected;
+        for (TProbe* q : model) expected.push_back("draw " + q->Name);
+        ASSERT_EQ(log, expected) << "after step " << step << " among " << zs << " Zs";
+      }
     }
-    if (step % 2500 == 2499 || step == 5999) {
-      log.clear();
-      engine.Draw();
-      std::vector<std::string> expected;
-      for (TProbe* q : model) expected.push_back("draw " + q->Name);
-      ASSERT_EQ(log, expected) << "after step " << step;
-    }
+    for (TProbe* q : alive) delete q;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/Sprites.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "platform/DXImageList.h"
 #include "platform/Numbers.h"
@@ -199,19 +201,27 @@ void TSpriteEngine::Remove(TSprite* s) {
 }
 
 void TSpriteEngine::InsertDrawOrder(TSprite* s) {
-  // Without drawing (the simulator, the benchmarks) the lists are sorted now and then all the same.
-  if (drawWaiting_.size() + drawGaps_ > 256 + drawList_.size() / 2) SortDrawOrder();
+  // Without drawing (the simulator, the benchmarks) the lists are sorted now
+  // and then all the same, seldom enough that most short-lived rounds come and
+  // go while they wait, where leaving costs nothing.
+  if (drawWaiting_.size() + drawGaps_ > 1024 + drawList_.size() * 2) SortDrawOrder();
   s->zGiven_ = ++zGivenCount_;
   s->drawWaitingAt_ = drawWaiting_.size();
   drawWaiting_.push_back({s->z_, s->zGiven_, s});
 }
 
 void TSpriteEngine::RedoDrawOrder(TSprite* s, int32_t z) {
-  // The order is that of the keys alone, and the waiting ones are sorted
-  // before they are merged: one still waiting takes its new key in place.
+  // The order is that of the keys alone, and the waiting ones are ordered
+  // before they are merged: one still waiting takes its new key at the end of
+  // the waiting list, so the list stays in the order the keys were given.
   if (s->zGiven_ > zGivenSorted_) {
     s->z_ = z;
     s->zGiven_ = ++zGivenCount_;
+    if (s->drawWaitingAt_ + 1 != drawWaiting_.size()) {
+      drawWaiting_[s->drawWaitingAt_].Sprite = nullptr;
+      s->drawWaitingAt_ = drawWaiting_.size();
+      drawWaiting_.emplace_back();
+    }
     drawWaiting_[s->drawWaitingAt_] = {s->z_, s->zGiven_, s};
     return;
   }
@@ -234,9 +244,47 @@ void TSpriteEngine::RemoveDrawOrder(TSprite* s) {
   }
 }
 
+void TSpriteEngine::OrderWaiting() {
+  // Entries come given their Z in turn, so unless one took a new Z while
+  // waiting, each Z's entries lie in the reverse of their order: with the few
+  // Zs there are counted, they are laid out at once instead of sorted.
+  constexpr size_t MostZs = 16;
+  struct TRun {
+    int32_t Z;
+    size_t Count;
+  };
+  std::array<TRun, MostZs> runs;
+  size_t zs = 0;
+  uint64_t given = 0;
+  for (const TDrawEntry& e : drawWaiting_) {
+    size_t r = 0;
+    while (r < zs && runs[r].Z != e.Z) ++r;
+    if (e.Given <= given || (r == zs && zs == MostZs)) {
+      std::sort(drawWaiting_.begin(), drawWaiting_.end(), DrawsBefore);
+      return;
+    }
+    given = e.Given;
+    if (r == zs) runs[zs++] = {e.Z, 0};
+    ++runs[r].Count;
+  }
+  std::sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(zs),
+            [](const TRun& a, const TRun& b) { return a.Z < b.Z; });
+  size_t start = 0;
+  for (size_t r = 0; r < zs; ++r) start += std::exchange(runs[r].Count, start);  // each run's first place
+  drawMerged_.resize(drawWaiting_.size());
+  for (auto e = drawWaiting_.rbegin(); e != drawWaiting_.rend(); ++e) {
+    size_t r = 0;
+    while (runs[r].Z != e->Z) ++r;
+    drawMerged_[runs[r].Count++] = *e;
+  }
+  drawWaiting_.swap(drawMerged_);
+}
+
 void TSpriteEngine::SortDrawOrder() {
   if (drawWaiting_.empty() && drawGaps_ == 0) return;
-  std::sort(drawWaiting_.begin(), drawWaiting_.end(), DrawsBefore);
+  // Those that left while they waited are dropped before the ordering.
+  std::erase_if(drawWaiting_, [](const TDrawEntry& e) { return !e.Sprite; });
+  OrderWaiting();
   drawMerged_.clear();
   auto keep = [&](const TDrawEntry& e) {
     if (e.Sprite) drawMerged_.push_back(e);

@@ -176,6 +176,8 @@ private:
   void RemoveDrawOrder(TSprite* s);
   void RedoDrawOrder(TSprite* s, int32_t z);  // a new Z: as if taken out and put in again
   void SortDrawOrder();
+  // Puts the waiting entries in draw order.
+  void OrderWaiting();
 
   // Where the sprite at i stands, or wherever it is when it stands there no longer.
   size_t Locate(const TSprite* s, size_t i) const;
